@@ -1,0 +1,143 @@
+#include "console/console.h"
+
+#include <string>
+
+namespace kradox::console {
+
+namespace {
+// The keyboard buffer holds this many presses; one more is refused with a beep.
+constexpr std::size_t kQueueCapacity = 1024;
+}  // namespace
+
+Console::Console(Platform& platform, RandomSource& random)
+    : platform_(platform), random_(random), clock_(platform) {}
+
+void Console::clear() {
+  screen_.blankAll();
+  screen_.row = 1;
+  screen_.col = 1;
+}
+
+void Console::lineEnd() {
+  screen_.col = 1;
+  if (screen_.row >= Screen::kScrollBottom) {
+    screen_.scrollUp();
+    screen_.row = Screen::kScrollBottom;
+  } else {
+    ++screen_.row;
+  }
+}
+
+void Console::writeByte(std::uint8_t byte) {
+  if (screen_.col == Screen::kPendingWrap) {
+    lineEnd();
+  }
+  screen_.put(screen_.row, screen_.col, byte);
+  ++screen_.col;
+}
+
+void Console::fitItem(std::size_t length) {
+  const std::size_t used = static_cast<std::size_t>(screen_.col - 1);
+  if (used != 0 && length > Screen::kCols - used) {
+    lineEnd();
+  }
+}
+
+void Console::writeText(std::string_view text) {
+  for (const char c : text) {
+    writeByte(static_cast<std::uint8_t>(c));
+  }
+}
+
+void Console::printLine(std::string_view text) {
+  fitItem(text.size());
+  writeText(text);
+  lineEnd();
+}
+
+void Console::printInline(std::string_view text) {
+  fitItem(text.size());
+  writeText(text);
+}
+
+void Console::printNumberInline(std::int16_t value) {
+  const int v = value;
+  std::string item(1, v < 0 ? '-' : ' ');
+  item += std::to_string(v < 0 ? -v : v);
+  item += ' ';
+  printInline(item);
+}
+
+void Console::take(KeyPress press) {
+  if (press.key == Key::CtrlBreak) {
+    breakPending_ = true;
+  } else if (producesInput(press)) {
+    if (queue_.size() >= kQueueCapacity) {
+      platform_.bell();
+      return;
+    }
+    queue_.push_back(press);
+  }
+}
+
+void Console::collectWaiting() {
+  const Micros now = platform_.monotonicMicros();
+  for (;;) {
+    const KeyWait w = platform_.waitKey(now);
+    if (w.status != KeyWait::Status::Key) {
+      return;
+    }
+    take(w.key);
+  }
+}
+
+bool Console::awaitPress(std::optional<Micros> deadline) {
+  platform_.present(screen_);
+  const KeyWait w = platform_.waitKey(deadline);
+  switch (w.status) {
+    case KeyWait::Status::Key:
+      take(w.key);
+      return true;
+    case KeyWait::Status::Timeout:
+      return false;
+    case KeyWait::Status::Closed:
+      break;
+  }
+  throw InputClosed{};
+}
+
+void Console::pause(std::int32_t seconds) {
+  // A pause ends at the first key press after it began: what was typed
+  // before is queued without ending it.
+  collectWaiting();
+  std::optional<Micros> deadline;
+  if (!waitsForKeyOnly(seconds)) {
+    deadline = clock_.pauseDeadline(seconds);
+  }
+  // A wake-up with no key before the deadline (a resize, a signal) waits on.
+  while (!awaitPress(deadline)) {
+    if (deadline && platform_.monotonicMicros() >= *deadline) {
+      return;
+    }
+  }
+}
+
+void Console::waitForKey() { pause(0); }
+
+void Console::beep() {
+  platform_.present(screen_);
+  platform_.bell();
+}
+
+void Console::endProgram() {
+  screen_.cursorShape = CursorShape::Hidden;
+  platform_.finish(screen_);
+}
+
+float Console::timeOfDay() { return clock_.timeOfDay(); }
+
+void Console::reseed(float timeOfDay) { random_.reseed(timeOfDay); }
+
+float Console::randomFraction() { return random_.nextFraction(); }
+
+}  // namespace kradox::console

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "console/clock.h"
+#include "console/key.h"
+#include "console/platform.h"
+#include "console/random_source.h"
+#include "console/screen.h"
+
+namespace kradox::console {
+
+// Thrown out of read reply once the break keys have run their course
+// ("Hit any key to return to system" and a key): the program ends, status 0.
+struct ProgramBreak {};
+
+// Thrown when the keyboard can never deliver another key while the console
+// waits for one: the program ends.
+struct InputClosed {};
+
+// The game's console: the screen model with its fit rule and scrolling area,
+// the type-ahead queue and key-down signal, the reply reader, pauses, the
+// bell, the time of day and the generator. Every operation blocks until done.
+class Console {
+ public:
+  static constexpr std::size_t kMaxReply = 255;
+
+  Console(Platform& platform, RandomSource& random);
+
+  // Blanks all 25 rows and puts the cursor on row 1, column 1.
+  void clear();
+  // Fit rule, the text, a line end (may scroll rows 1 to 24).
+  void printLine(std::string_view text);
+  // Fit rule, the text; the cursor stays after it (or in the pending wrap).
+  void printInline(std::string_view text);
+  // Fit rule, then sign place, digits and one blank.
+  void printNumberInline(std::int16_t value);
+
+  // Shows "? ", lets the player type and edit one line until Enter, and
+  // returns the cleaned reply; asks again after "Redo from start" by itself.
+  // Blocks. Throws ProgramBreak after a break key, InputClosed at end of input.
+  std::string readReply();
+
+  // Waits `seconds` (in ticks of the 18.2 Hz clock) or until the next key
+  // press after the call, whichever is first; the key stays queued. Outside
+  // 1 to 131071 it only waits for a key.
+  void pause(std::int32_t seconds);
+  // Waits for the next key press (even with keys queued); the key stays queued.
+  void waitForKey();
+  // Sounds the bell once; the cursor does not move.
+  void beep();
+  // Hands the last screen to the platform and restores it. Call once.
+  void endProgram();
+
+  // Seconds since midnight with hundredths, advancing once a tick.
+  float timeOfDay();
+  void reseed(float timeOfDay);
+  float randomFraction();
+
+  const Screen& screen() const { return screen_; }
+  std::size_t queuedKeys() const { return queue_.size(); }
+
+ private:
+  // One byte at the cursor: a line end first in the pending wrap.
+  void writeByte(std::uint8_t byte);
+  void lineEnd();
+  void fitItem(std::size_t length);
+  void writeText(std::string_view text);
+
+  // Flushes the screen and waits for the next key press until `deadline`;
+  // queues what it brings. True when a key press came.
+  bool awaitPress(std::optional<Micros> deadline);
+  // Moves keys already waiting at the platform into the queue.
+  void collectWaiting();
+  void take(KeyPress press);
+  // The next key for the reply line, waiting when the queue is empty.
+  KeyPress nextReplyKey();
+
+  std::optional<std::string> readLine();
+  [[noreturn]] void breakProgram();
+
+  Platform& platform_;
+  RandomSource& random_;
+  Clock clock_;
+  Screen screen_;
+  std::deque<KeyPress> queue_;
+  bool breakPending_ = false;
+};
+
+}  // namespace kradox::console

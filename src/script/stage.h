@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "script/game_state.h"
+#include "script/scene_id.h"
+
+namespace kradox::script {
+
+// A pause in whole seconds, or none (the next step follows at once).
+using Pause = std::optional<std::int32_t>;
+inline constexpr Pause kNoPause = std::nullopt;
+
+// One frame of an animation: a clear, a lead of blank rows, the rows of the
+// picture (captions included) and a pause. `art` holds the rows one per line,
+// each with the spaces that place it; a newline right at its start is skipped,
+// so a raw string can begin on the line after its opening.
+struct Frame {
+  int lead;
+  std::string_view art;
+  Pause pause;
+};
+
+// The three standing placements of the fights.
+inline constexpr std::string_view kFarStance = R"(
+                                 o   O
+                                (1) [8]
+                                / \ / \)";
+inline constexpr std::string_view kNearStance = R"(
+                                  o  O
+                                 (1)[8]
+                                 / \/ \)";
+inline constexpr std::string_view kMasterStance = R"(
+                                 o     ()
+                                (1)   <||>
+                                / \    /\)";
+
+// The usual leads.
+inline constexpr int kFightLead = 10;  // three art rows: the legs on the 13th row
+inline constexpr int kTallLead = 9;    // one more art row above the heads
+inline constexpr int kPortraitLead = 5;
+
+// What stands above the master's portrait.
+enum class Heading : std::uint8_t {
+  Says,     // "    Grand Master Kradox says...", then 2 s
+  Replies,  // "The Grand Master Replies", no pause (the answer screen of the plea)
+  None,     // nothing (the laments)
+};
+
+// A reply that picks a scene.
+struct Branch {
+  std::string_view reply;
+  SceneId next;
+};
+
+// The idioms the scenes are written in, on the console and the game state.
+class Stage {
+ public:
+  Stage(console::Console& console, GameState& state) : console_(console), game(state) {}
+
+  // Shows a frame: clear, lead, rows, pause (a key press cuts it short).
+  void frame(const Frame& f);
+  // Prints `count` empty rows, counting with loopCounter.
+  void lead(int count);
+  // Prints each row of `rows` (as in Frame::art) with a line end.
+  void lines(std::string_view rows);
+  // Prints the pieces inline `count` times over, counting with loopCounter.
+  void flood(std::initializer_list<std::string_view> pieces, int count);
+  // Goes on with a flood at its body with the current loopCounter, up to `limit`.
+  void floodOn(std::initializer_list<std::string_view> pieces, int limit);
+  // Runs `body` `limit` times, counting with loopCounter from 1.
+  template <typename Body>
+  void repeat(int limit, Body&& body) {
+    for (game.loopCounter = 1; game.loopCounter <= static_cast<float>(limit);
+         game.loopCounter += 1) {
+      body();
+    }
+  }
+  // 50 empty rows without a clear: the last frame scrolls off the top.
+  void scrollOff();
+  // A portrait screen: clear, lead of 5, the heading (and its pause), two
+  // empty rows and the ten panel rows of `panel` with the speech beside them.
+  void portrait(Heading heading, std::string_view panel);
+  // Prints the menu rows (may be empty) and reads a reply into `field`.
+  // Blocks; keys typed during earlier pauses start the reply.
+  const std::string& prompt(std::string_view menu, std::string& field);
+  // A draw of K: reseeds from the time of day, then 1 to K.
+  std::int16_t draw(int k);
+
+  void clear() { console_.clear(); }
+  void line(std::string_view text) { console_.printLine(text); }
+  void inlineText(std::string_view text) { console_.printInline(text); }
+  void number(std::int16_t value) { console_.printNumberInline(value); }
+  void pause(std::int32_t seconds) { console_.pause(seconds); }
+  void pause(Pause p);
+  void waitForKey() { console_.waitForKey(); }
+  void beep() { console_.beep(); }
+
+  console::Console& console() { return console_; }
+
+ private:
+  console::Console& console_;
+
+ public:
+  GameState& game;
+};
+
+// The first branch whose reply equals `reply` exactly, else `otherwise`.
+SceneId choose(std::string_view reply, std::initializer_list<Branch> branches, SceneId otherwise);
+
+// True when `reply` is exactly `letter` (same length, same bytes).
+inline bool is(std::string_view reply, std::string_view letter) { return reply == letter; }
+
+}  // namespace kradox::script
