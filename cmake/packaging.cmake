@@ -1,0 +1,34 @@
+# Installation and the Debian package.
+#
+# The program goes to games/ under the prefix, as Debian installs games
+# (/usr/games, /usr/local/games, both on a player's PATH); the manual page to
+# share/man/man6, where man looks for section 6. The version is the one of
+# project().
+include(GNUInstallDirs)
+
+set(KRADOX_INSTALL_GAMESDIR "games" CACHE STRING
+    "Where the program is installed, relative to the prefix (games, or bin)")
+install(TARGETS kradox-fighter RUNTIME DESTINATION ${KRADOX_INSTALL_GAMESDIR} COMPONENT game)
+
+set(KRADOX_PACKAGE_CONTACT "Kradox Fighter maintainers <kradox-fighter@localhost>" CACHE STRING
+    "The Maintainer field of the Debian package")
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_CONTACT ${KRADOX_PACKAGE_CONTACT})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "A single-player fighting game for an 80 by 25 text terminal.\n\
+Type your name, then fight the challenger bout after bout with a letter and\n\
+Enter at each prompt; any key cuts an animation short. Win ten bouts and\n\
+Grand Master Kradox himself will want a word.")
+
+include(CPack)
