@@ -10,7 +10,9 @@ SceneId challenge(Stage& /*s*/) {
 
 SceneId challengeQuestion(Stage& s) {
   s.prompt("", s.game.challengeReply);
-  return script::choose(s.game.challengeReply, {{"a", SceneId::Encounter}, {"b", SceneId::CowardEnding}}, SceneId::ChallengeQuestion);
+  return script::choose(s.game.challengeReply,
+                        {{"a", SceneId::Encounter}, {"b", SceneId::CowardEnding}},
+                        SceneId::ChallengeQuestion);
 }
 
 SceneId encounter(Stage& /*s*/) {

@@ -6,7 +6,9 @@ namespace kradox::scenes {
 
 SceneId faceOff(Stage& s) {
   s.prompt("", s.game.faceOffReply);
-  return script::choose(s.game.faceOffReply, {{"a", SceneId::TelekineticVictory}, {"b", SceneId::Plea}}, SceneId::Headbutt);
+  return script::choose(s.game.faceOffReply,
+                        {{"a", SceneId::TelekineticVictory}, {"b", SceneId::Plea}},
+                        SceneId::Headbutt);
 }
 
 SceneId headbutt(Stage& /*s*/) {
@@ -19,7 +21,11 @@ SceneId secondChance(Stage& /*s*/) {
 
 SceneId secondChanceReply(Stage& s) {
   s.prompt("", s.game.continueReply);
-  return script::choose(s.game.continueReply, {{"b", SceneId::WiseWordsEnding}, {"a", SceneId::Challenge}, {"a or b", SceneId::CowardEnding}}, SceneId::SecondChanceReply);
+  return script::choose(s.game.continueReply,
+                        {{"b", SceneId::WiseWordsEnding},
+                         {"a", SceneId::Challenge},
+                         {"a or b", SceneId::CowardEnding}},
+                        SceneId::SecondChanceReply);
 }
 
 SceneId wiseWordsEnding(Stage& s) {
@@ -29,7 +35,17 @@ SceneId wiseWordsEnding(Stage& s) {
 
 SceneId plea(Stage& s) {
   s.prompt("", s.game.pleaReply);
-  return script::choose(s.game.pleaReply, {{"a", SceneId::Headbutt}, {"b", SceneId::PaperScissorsStone}, {"c", SceneId::Headbutt}, {"d", SceneId::Headbutt}, {"e", SceneId::PeaceEnding}, {"f", SceneId::Headbutt}, {"g", SceneId::PeaceSpeech}, {"h", SceneId::Headbutt}, {"i", SceneId::WiseWordsEnding}}, SceneId::PaperScissorsStone);
+  return script::choose(s.game.pleaReply,
+                        {{"a", SceneId::Headbutt},
+                         {"b", SceneId::PaperScissorsStone},
+                         {"c", SceneId::Headbutt},
+                         {"d", SceneId::Headbutt},
+                         {"e", SceneId::PeaceEnding},
+                         {"f", SceneId::Headbutt},
+                         {"g", SceneId::PeaceSpeech},
+                         {"h", SceneId::Headbutt},
+                         {"i", SceneId::WiseWordsEnding}},
+                        SceneId::PaperScissorsStone);
 }
 
 }  // namespace kradox::scenes

@@ -11,7 +11,8 @@ SceneId paperScissorsStone(Stage& s) {
   }
   s.game.outcome = s.draw(3);
   const int hero = reply[0] - 'a' + 1;
-  s.game.pssResult = static_cast<std::int16_t>(hero == s.game.outcome ? 3 : ((hero + 1) % 3 + 1 == s.game.outcome ? 1 : 2));
+  s.game.pssResult = static_cast<std::int16_t>(
+      hero == s.game.outcome ? 3 : ((hero + 1) % 3 + 1 == s.game.outcome ? 1 : 2));
   if (s.game.pssResult == 1) {
     return SceneId::MasterLament;
   }

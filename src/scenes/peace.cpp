@@ -10,7 +10,10 @@ SceneId drawOffer(Stage& /*s*/) {
 
 SceneId drawOfferReply(Stage& s) {
   s.prompt("", s.game.offerReply);
-  return script::choose(s.game.offerReply, {{"a", SceneId::FaceOff}, {"b", SceneId::AgreeToPeace}, {"c", SceneId::PaperScissorsStone}}, SceneId::DrawOfferReply);
+  return script::choose(
+      s.game.offerReply,
+      {{"a", SceneId::FaceOff}, {"b", SceneId::AgreeToPeace}, {"c", SceneId::PaperScissorsStone}},
+      SceneId::DrawOfferReply);
 }
 
 SceneId agreeToPeace(Stage& /*s*/) {
