@@ -74,6 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform.pressAt(at, reader.key());
   }
 
+  platform.onBlock([](const console::VirtualPlatform::Block& b) {
+    require(b.screen.row >= 1 && b.screen.row <= console::Screen::kRows && b.screen.col >= 1 &&
+                b.screen.col <= console::Screen::kPendingWrap,
+            "the cursor left the screen");
+  });
+
   SceneId last = SceneId::End;
   runner.onScene([&](SceneId id) {
     require(static_cast<std::size_t>(id) < script::kSceneCount, "a scene id outside the table");
