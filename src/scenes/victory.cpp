@@ -73,11 +73,11 @@ constexpr std::string_view kLaments[] = {
                |   ====   ====   |
                |   ( o ) ( o )   |
                |        O        |
-               |     _______     |  - ...nothing to live for except my
-               |    |_______|    |    health, my thousands of adoring fans,
-               |                 |    my gigantic house in Hawaii and my
-                \_______________/     millions of pounds in secret offshore
-                    |       |         bank accounts.)",
+               |     _______     |  - ...nothing to live for except my health,
+               |    |_______|    |    my thousands of adoring fans, my gigantic
+               |                 |    house in Hawaii and my millions of pounds
+                \_______________/     in secret offshore bank accounts.
+                    |       |)",
     R"(
                  _______________
                 /               \
