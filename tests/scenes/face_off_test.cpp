@@ -340,5 +340,36 @@ TEST(Plea, AKeyPressedDuringTheMastersQuestionEndsItAndStartsTheReply) {
   EXPECT_EQ(rowAt(shots[2], 24), "? b");
 }
 
+// --- Whole games through the final stage ------------------------------------------
+
+TEST(FinalStageRoads, LosingToTheHeadbuttAndTryingAgainThenPleadingForTheWiseWords) {
+  Game game;
+  game.answer("Brudle\na\na\nc\nyes\na\na\na\nb\ni\nx");
+  EXPECT_EQ(game.play(), script::Ending::Scene);
+  const std::vector<SceneId> road = {
+      SceneId::Welcome,           SceneId::Challenge,         SceneId::ChallengeQuestion,
+      SceneId::Encounter,         SceneId::DrawOffer,         SceneId::DrawOfferReply,
+      SceneId::FaceOff,           SceneId::Headbutt,          SceneId::SecondChance,
+      SceneId::SecondChanceReply, SceneId::SecondChanceReply, SceneId::Challenge,
+      SceneId::ChallengeQuestion, SceneId::Encounter,         SceneId::DrawOffer,
+      SceneId::DrawOfferReply,    SceneId::FaceOff,           SceneId::Plea,
+      SceneId::WiseWordsEnding,
+  };
+  EXPECT_EQ(game.road, road);
+  EXPECT_EQ(game.platform.pendingAnswers(), 0u);
+}
+
+TEST(FinalStageRoads, AttackingWinsByTelekinesisAndEndsAfterTheCredits) {
+  Game game;
+  game.answer("Brudle\na\na\na\n  ");
+  EXPECT_EQ(game.play(), script::Ending::Scene);
+  ASSERT_GE(game.road.size(), 3u);
+  const std::vector<SceneId> tail(game.road.end() - 3, game.road.end());
+  EXPECT_EQ(tail, (std::vector<SceneId>{SceneId::FaceOff, SceneId::TelekineticVictory,
+                                        SceneId::Coronation}));
+  EXPECT_EQ(game.platform.pendingAnswers(), 0u);
+  EXPECT_NE(game.platform.text().find("That's all Folks. Go away."), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kradox::testing
