@@ -1,6 +1,7 @@
 // The hero's attack at close range: the draw, the block and the six finishers.
 // The player only watches here; every scene plays its frames and moves on.
 #include <array>
+#include <cstdint>
 #include <span>
 
 #include "scenes/scenes.h"
@@ -35,14 +36,12 @@ constexpr std::array<Outcome, 9> kOutcomes = {{
 }};
 
 // The kick meets the challenger's guard.
-constexpr script::Frame kBlock[] = {
-    {kFightLead, R"(
+constexpr Frame kBlock = {kFightLead, R"(
                                   o   O
                                  (1)/[8)
                                  /   / \
                       Oh No! He's blocked!!!(?))",
-     1},
-};
+                          1};
 
 constexpr std::string_view kCounterLine =
     "                               ....and he's counter attacking!";
@@ -50,7 +49,7 @@ constexpr std::string_view kCounterLine =
 // The kick that takes the head off. The raised fist of the first six frames is
 // the one byte above 127 the game prints, so it stands outside the raw text.
 // clang-format off
-constexpr script::Frame kKnockout[] = {
+constexpr Frame kKnockout[] = {
     {kFightLead, R"(
                                   o  _O
                                  )" "\xAA" R"(1)/[8]
@@ -92,7 +91,7 @@ constexpr script::Frame kKnockout[] = {
 // clang-format on
 
 // The challenger's body is torn out of its outline of arm and legs.
-constexpr script::Frame kTearOut[] = {
+constexpr Frame kTearOut[] = {
     {kFightLead, R"(
                                   o O
                                  (1-8)
@@ -126,7 +125,7 @@ constexpr script::Frame kTearOut[] = {
 };
 
 // The splits, the head butt and the send-off.
-constexpr script::Frame kHastaLaVista[] = {
+constexpr Frame kHastaLaVista[] = {
     {kFightLead, R"(
                                  o  O
                                 (1){8]
@@ -165,7 +164,7 @@ constexpr script::Frame kHastaLaVista[] = {
 };
 
 // A shot from the hero's head takes the challenger's off.
-constexpr script::Frame kProjectile[] = {
+constexpr Frame kProjectile[] = {
     {kFightLead, R"(
                                 o   O
                                (1) {8]
@@ -214,7 +213,7 @@ constexpr script::Frame kProjectile[] = {
 };
 
 // The challenger rises, turns over and shrinks to a baby.
-constexpr script::Frame kWhoomph[] = {
+constexpr Frame kWhoomph[] = {
     {kTallLead, R"(
                                    \O/
                          Die! -o   [8]
@@ -243,7 +242,7 @@ constexpr script::Frame kWhoomph[] = {
 };
 
 // The hero's kiss chases the challenger off the screen.
-constexpr script::Frame kKiss[] = {
+constexpr Frame kKiss[] = {
     {kFightLead, R"(
         Want a kiss, big boy? - o    !
                                -1-  [8]
@@ -313,7 +312,7 @@ SceneId knockout(Stage& s) {
 // first pause.
 SceneId blocked(Stage& s) {
   s.pause(1);
-  s.frame(kBlock[0]);
+  s.frame(kBlock);
   if (s.game.counterFlag == kCounterAttack) {
     s.line(kCounterLine);
     return SceneId::ScaryAttack;

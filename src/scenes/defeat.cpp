@@ -1,4 +1,5 @@
 // The challenger's attacks, the defeat check and the defeat screens.
+#include <cstdint>
 #include <span>
 
 #include "scenes/scenes.h"
@@ -15,7 +16,7 @@ constexpr std::int16_t kLastRefusal = 3;
 constexpr int kDefeatLead = 12;
 
 // The challenger's touch: the hero's head sparks ("*") and ends in goal.
-constexpr script::Frame kElectricAttack[] = {
+constexpr Frame kElectricAttack[] = {
     {kFightLead, R"(
                                   *  O   -Haha! This'll shock ya!
                                  (1)-8]
@@ -65,7 +66,7 @@ constexpr script::Frame kElectricAttack[] = {
 };
 
 // The challenger's head is "@"; his line drags the hero's body apart.
-constexpr script::Frame kScaryAttack[] = {
+constexpr Frame kScaryAttack[] = {
     {kFightLead, R"(
                                  o    @   - RAA! I'M DEAD SCARY
                                 (1)  -8/
@@ -129,7 +130,7 @@ constexpr script::Frame kScaryAttack[] = {
 };
 
 // The hero's splits at close range, kicked in two.
-constexpr script::Frame kSplitsDefeat[] = {
+constexpr Frame kSplitsDefeat[] = {
     {kFightLead, R"(
                                      O
                                  \o/[8]

@@ -2,6 +2,7 @@
 // attack, and the six finishers frame by frame.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -2,6 +2,7 @@
 // punished, the defeat check and the defeat screens.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
