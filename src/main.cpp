@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "console/console.h"
 #include "console/generator.h"
@@ -8,14 +9,16 @@
 
 int main() {
   using namespace kradox;
-  auto terminal = console::TerminalPlatform::open();
+  std::string whyNot;
+  auto terminal = console::TerminalPlatform::open(whyNot);
   if (!terminal) {
-    std::fputs("kradox-fighter: needs a terminal to play in\n", stderr);
+    std::fprintf(stderr, "kradox-fighter: %s\n", whyNot.c_str());
     return 1;
   }
   console::Generator generator;
   console::Console screen(*terminal, generator);
   script::Runner runner(screen, scenes::sceneTable());
+  // Every ending, the break and the end of input alike, exits with 0.
   runner.run();
   return 0;
 }

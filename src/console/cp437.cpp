@@ -1,6 +1,8 @@
 #include "console/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace kradox::console {
 
@@ -42,10 +44,67 @@ constexpr std::array<std::string_view, 256> kGlyphs = {
     "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",
 };
 // clang-format on
+// For 0x00 to 0x1F, 0x7F and the upper half; the rest is ASCII already.
+constexpr std::string_view kNearLow = " OOvv+*.o.oMF;;*><|!Pp-|^v><L-^v";
+constexpr std::string_view kNearHigh =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--24!<>"
+    ":%#|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#_[]^"
+    "aBGpSsutFTOd8fen"
+    "=+><()/~o..vn2# ";
+static_assert(kNearLow.size() == 32 && kNearHigh.size() == 128);
+
+char32_t decodeGlyph(std::string_view g) {
+  const auto b = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(g[i]));
+  };
+  switch (g.size()) {
+    case 1:
+      return b(0);
+    case 2:
+      return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    default:
+      return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+  }
+}
 }  // namespace
 
 std::string_view cp437Glyph(std::uint8_t byte) {
   return kGlyphs[byte];
+}
+
+char cp437Nearest(std::uint8_t byte) {
+  if (byte < 0x20) {
+    return kNearLow[byte];
+  }
+  if (byte == 0x7F) {
+    return '^';
+  }
+  if (byte > 0x7F) {
+    return kNearHigh[byte - 0x80];
+  }
+  return static_cast<char>(byte);
+}
+
+std::optional<std::uint8_t> cp437FromCodepoint(char32_t codepoint) {
+  // Sorted once by code point; 0x00 is left out so a typed blank is 0x20.
+  static const auto table = [] {
+    std::array<std::pair<char32_t, std::uint8_t>, 255> t{};
+    for (int b = 1; b < 256; ++b) {
+      t[b - 1] = {decodeGlyph(kGlyphs[b]), static_cast<std::uint8_t>(b)};
+    }
+    std::sort(t.begin(), t.end());
+    return t;
+  }();
+  const auto it =
+      std::lower_bound(table.begin(), table.end(), std::pair{codepoint, std::uint8_t{0}});
+  if (it == table.end() || it->first != codepoint) {
+    return std::nullopt;
+  }
+  return it->second;
 }
 
 }  // namespace kradox::console

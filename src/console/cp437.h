@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kradox::console {
@@ -8,5 +9,13 @@ namespace kradox::console {
 // The UTF-8 text of the code page 437 glyph of `byte` (0x00 to 0x1F and 0x7F
 // are their glyphs too, never control characters).
 std::string_view cp437Glyph(std::uint8_t byte);
+
+// The printable ASCII character nearest to the glyph of `byte`, for terminals
+// whose encoding is not UTF-8 ("¬" becomes "-", box corners "+").
+char cp437Nearest(std::uint8_t byte);
+
+// The code page 437 byte whose glyph is the Unicode character `codepoint`, or
+// nothing when the code page has no such glyph. A blank is 0x20, not 0x00.
+std::optional<std::uint8_t> cp437FromCodepoint(char32_t codepoint);
 
 }  // namespace kradox::console

@@ -1,39 +1,189 @@
-// A first terminal: raw mode, a full redraw per flush, the common keys.
+// The real terminal behind the console's seam: termios, poll, signals.
 #include "console/terminal_platform.h"
 
+#include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <deque>
 #include <string>
+#include <string_view>
 
-#include "console/cp437.h"
+#include "console/key_decoder.h"
+#include "console/terminal_renderer.h"
 
 namespace kradox::console {
 
-struct TerminalPlatform::State {
-  termios saved{};
-  std::string pending;  // bytes read but not yet decoded
-  bool closed = false;
-};
-
 namespace {
 
-void writeAll(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) {
+// How long the terminal is given to answer the start-up queries.
+constexpr Micros kQueryTimeout = 200'000;
+constexpr std::string_view kKittyQuery = "\x1b[?u";
+constexpr std::string_view kSyncQuery = "\x1b[?2026$p";
+constexpr std::string_view kAttributesQuery = "\x1b[c";
+// Disambiguate, report event types, report all keys as escape codes,
+// report associated text: modifiers alone, repeats and releases with text.
+constexpr std::string_view kKittyPush = "\x1b[>27u";
+constexpr std::string_view kKittyPop = "\x1b[<u";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+
+// What the signal handlers need, prepared in advance: they may only use
+// write(2), tcsetattr and these plain values.
+struct SignalShared {
+  int ttyFd = -1;      // the terminal whose modes are changed; -1: none
+  int wakeWrite = -1;  // the self-pipe that wakes the main loop
+  termios saved{};     // the modes as found
+  termios raw{};       // the game's modes
+  // Two restore buffers: the main thread fills the one not in use and then
+  // switches, so a handler never sees half a buffer.
+  char restore[2][128]{};
+  std::size_t restoreLen[2]{};
+  char reenter[64]{};
+  std::size_t reenterLen = 0;
+};
+
+SignalShared gShared;
+std::atomic<int> gRestoreIndex{0};
+std::atomic<bool> gRaw{false};
+std::atomic<int> gCursorRow{1};
+std::atomic<int> gCursorCol{1};
+volatile std::sig_atomic_t gResized = 0;
+volatile std::sig_atomic_t gContinued = 0;
+
+void writeRaw(const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(STDOUT_FILENO, p, n);
+    if (w < 0 && errno == EINTR) {
       continue;
     }
-    if (n <= 0) {
+    if (w <= 0) {
       return;
     }
-    done += static_cast<std::size_t>(n);
+    p += w;
+    n -= static_cast<std::size_t>(w);
   }
+}
+
+void wake() {
+  if (gShared.wakeWrite >= 0) {
+    const char c = 0;
+    [[maybe_unused]] const ssize_t n = ::write(gShared.wakeWrite, &c, 1);
+  }
+}
+
+// Restores the terminal from a signal handler: abort any sequence cut off by
+// the signal, put the cursor where the output left it, the prepared bytes,
+// the modes as found.
+bool restoreFromHandler() {
+  if (!gRaw.exchange(false)) {
+    return false;
+  }
+  char buf[32];
+  std::size_t n = 0;
+  buf[n++] = '\x18';
+  buf[n++] = '\x1b';
+  buf[n++] = '[';
+  auto number = [&](int v) {
+    char digits[8];
+    int k = 0;
+    do {
+      digits[k++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v > 0 && k < 8);
+    while (k > 0) {
+      buf[n++] = digits[--k];
+    }
+  };
+  number(gCursorRow.load());
+  buf[n++] = ';';
+  number(gCursorCol.load());
+  buf[n++] = 'H';
+  writeRaw(buf, n);
+  const int i = gRestoreIndex.load();
+  writeRaw(gShared.restore[i], gShared.restoreLen[i]);
+  if (gShared.ttyFd >= 0) {
+    ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.saved);
+  }
+  return true;
+}
+
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash signals: restore, then die
+// of the same signal (the handler was reset on entry).
+void onFatalSignal(int sig) {
+  restoreFromHandler();
+  ::raise(sig);
+}
+
+void onStopSignal(int) {
+  const int savedErrno = errno;
+  const bool restored = restoreFromHandler();
+  ::kill(::getpid(), SIGSTOP);
+  // Continued: back into the game's modes; the main loop redraws.
+  if (restored) {
+    if (gShared.ttyFd >= 0) {
+      ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.raw);
+    }
+    writeRaw(gShared.reenter, gShared.reenterLen);
+    gRaw.store(true);
+  }
+  gContinued = 1;
+  wake();
+  errno = savedErrno;
+}
+
+void onContinueSignal(int) {
+  const int savedErrno = errno;
+  gContinued = 1;
+  wake();
+  errno = savedErrno;
+}
+
+void onResizeSignal(int) {
+  const int savedErrno = errno;
+  gResized = 1;
+  wake();
+  errno = savedErrno;
+}
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+
+void installHandlers() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onFatalSignal;
+  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (const int sig : kFatalSignals) {
+    ::sigaction(sig, &sa, nullptr);
+  }
+  sa.sa_flags = SA_RESTART;
+  sa.sa_handler = onStopSignal;
+  ::sigaction(SIGTSTP, &sa, nullptr);
+  sa.sa_handler = onContinueSignal;
+  ::sigaction(SIGCONT, &sa, nullptr);
+  sa.sa_handler = onResizeSignal;
+  ::sigaction(SIGWINCH, &sa, nullptr);
+}
+
+void resetHandlers() {
+  for (const int sig : kFatalSignals) {
+    ::signal(sig, SIG_DFL);
+  }
+  ::signal(SIGTSTP, SIG_DFL);
+  ::signal(SIGCONT, SIG_DFL);
+  ::signal(SIGWINCH, SIG_DFL);
 }
 
 Micros steadyNow() {
@@ -41,26 +191,284 @@ Micros steadyNow() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+bool localeIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = ::nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
 }  // namespace
 
-TerminalPlatform::TerminalPlatform() : state_(std::make_unique<State>()) {}
+struct TerminalPlatform::State {
+  KeyDecoder decoder;
+  TerminalRenderer renderer;
+  std::deque<KeyPress> keys;  // decoded, not yet handed to the console
+  bool inputClosed = false;
+  bool outputGone = false;
+  bool raw = false;
+  bool kitty = false;
+  bool synchronized = false;
+  bool attributesSeen = false;
+  bool noticeShown = false;
+  bool shapeChangedKnown = false;
+  Micros lastRead = 0;
+  int wakeRead = -1;
+  Screen last;
+  bool haveScreen = false;
 
-std::unique_ptr<TerminalPlatform> TerminalPlatform::open() {
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+  State(KeyDecoder::Encoding e, TerminalTraits t) : decoder(e), renderer(t) {}
+
+  void write(std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size() && !outputGone) {
+      const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n <= 0) {
+        outputGone = true;
+        return;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  // The bytes a handler writes to leave the terminal as it was found.
+  void prepareRestore() {
+    std::string r;
+    if (synchronized) {
+      r += "\x1b[?2026l";
+    }
+    if (kitty) {
+      r += kKittyPop;
+    }
+    r += renderer.restoreModes();
+    const int next = 1 - gRestoreIndex.load();
+    const std::size_t n = std::min(r.size(), sizeof gShared.restore[next]);
+    std::memcpy(gShared.restore[next], r.data(), n);
+    gShared.restoreLen[next] = n;
+    gRestoreIndex.store(next);
+    shapeChangedKnown = renderer.shapeChanged();
+  }
+
+  void readSize() {
+    winsize ws{};
+    int rows = Screen::kRows;
+    int cols = Screen::kCols;
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+      rows = ws.ws_row;
+      cols = ws.ws_col;
+    }
+    renderer.resize(rows, cols);
+    noticeShown = false;
+  }
+
+  // Signals noted since the last look: a resize or a return from a stop
+  // both redraw everything. True when the screen must be drawn again.
+  bool takeSignals() {
+    bool redraw = false;
+    if (gResized != 0) {
+      gResized = 0;
+      readSize();
+      redraw = true;
+    }
+    if (gContinued != 0) {
+      gContinued = 0;
+      renderer.forget();
+      noticeShown = false;
+      redraw = true;
+    }
+    return redraw;
+  }
+
+  // Decoded events into the key queue; answers to the queries noted.
+  void drain() {
+    while (const auto e = decoder.next()) {
+      switch (e->kind) {
+        case InputEvent::Kind::Press:
+          keys.push_back(e->key);
+          break;
+        case InputEvent::Kind::Refused:
+          write("\a");
+          break;
+        case InputEvent::Kind::KittyFlags:
+          kittyAnswered = true;
+          break;
+        case InputEvent::Kind::DeviceAttributes:
+          attributesSeen = true;
+          break;
+        case InputEvent::Kind::ModeReport:
+          if (e->mode == 2026 && (e->value == 1 || e->value == 2)) {
+            syncAnswered = true;
+          }
+          break;
+      }
+    }
+  }
+  bool kittyAnswered = false;
+  bool syncAnswered = false;
+
+  // One wait for input, a signal or `timeoutMs` (-1: none). Never spins:
+  // once input has ended it is no longer polled.
+  void pollOnce(int timeoutMs) {
+    pollfd fds[2] = {{wakeRead, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    const nfds_t count = inputClosed ? 1 : 2;
+    if (::poll(fds, count, timeoutMs) <= 0) {
+      return;
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+      char junk[64];
+      while (::read(wakeRead, junk, sizeof junk) > 0) {
+      }
+    }
+    if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      char buf[4096];
+      const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+      if (n > 0) {
+        decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+        lastRead = steadyNow();
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        inputClosed = true;
+      }
+    }
+  }
+
+  // Draws the last screen, holding while the window is too small.
+  void show() {
+    for (;;) {
+      takeSignals();
+      if (renderer.fits() || outputGone) {
+        break;
+      }
+      if (!noticeShown) {
+        write(renderer.smallWindowNotice());
+        noticeShown = true;
+      }
+      pollOnce(-1);
+      drain();
+    }
+    const std::string bytes = renderer.frame(last);
+    if (!bytes.empty()) {
+      write(bytes);
+    }
+    gCursorRow.store(last.row);
+    gCursorCol.store(last.visibleCol());
+    if (renderer.shapeChanged() != shapeChangedKnown) {
+      prepareRestore();
+    }
+  }
+};
+
+TerminalPlatform::TerminalPlatform() = default;
+
+std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
+  if (!::isatty(STDOUT_FILENO)) {
+    whyNot = "the output is not a terminal; run it in a terminal window";
     return nullptr;
   }
+  const bool utf8 = localeIsUtf8();
+  const char* term = std::getenv("TERM");
+  const bool linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
+  TerminalTraits traits;
+  traits.utf8 = utf8;
+  traits.linuxCursorShapes = linuxConsole;
+
   std::unique_ptr<TerminalPlatform> t(new TerminalPlatform());
-  ::tcgetattr(STDIN_FILENO, &t->state_->saved);
-  termios raw = t->state_->saved;
-  ::cfmakeraw(&raw);
-  raw.c_oflag |= OPOST;
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-  writeAll("\x1b[?25l\x1b[0m");
+  t->state_ = std::make_unique<State>(
+      utf8 ? KeyDecoder::Encoding::Utf8 : KeyDecoder::Encoding::Latin1, traits);
+  State& st = *t->state_;
+
+  int pipeFds[2];
+  if (::pipe(pipeFds) == 0) {
+    for (const int fd : pipeFds) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    st.wakeRead = pipeFds[0];
+    gShared.wakeWrite = pipeFds[1];
+  }
+
+  // The modes belong to the keyboard's terminal; with keys from a pipe, to
+  // the output's, so that typing there does not echo over the game.
+  const bool keyboardIsTerminal = ::isatty(STDIN_FILENO) != 0;
+  const int ttyFd = keyboardIsTerminal ? STDIN_FILENO : STDOUT_FILENO;
+  if (::tcgetattr(ttyFd, &gShared.saved) == 0) {
+    termios raw = gShared.saved;
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    gShared.raw = raw;
+    gShared.ttyFd = ttyFd;
+    st.prepareRestore();
+    installHandlers();
+    gRaw.store(true);
+    ::tcsetattr(ttyFd, TCSANOW, &raw);
+    st.raw = true;
+  }
+  st.readSize();
+
+  if (keyboardIsTerminal) {
+    // Ask what the terminal speaks; its device attributes come last and
+    // close the answers. Keys typed meanwhile stay queued.
+    std::string query;
+    if (!linuxConsole) {
+      query += kKittyQuery;
+      query += kSyncQuery;
+    }
+    query += kAttributesQuery;
+    st.write(query);
+    const Micros until = steadyNow() + kQueryTimeout;
+    while (!st.attributesSeen && !st.inputClosed) {
+      const Micros left = until - steadyNow();
+      if (left <= 0) {
+        break;
+      }
+      st.pollOnce(static_cast<int>((left + 999) / 1000));
+      st.drain();
+    }
+  }
+  if (st.kittyAnswered) {
+    st.kitty = true;
+    st.write(kKittyPush);
+  }
+  if (st.syncAnswered) {
+    st.synchronized = true;
+    traits.synchronized = true;
+    st.renderer = TerminalRenderer(traits);
+    st.readSize();
+  }
+  std::string reenter(kHideCursor);
+  if (st.kitty) {
+    reenter += kKittyPush;
+  }
+  std::memcpy(gShared.reenter, reenter.data(), std::min(reenter.size(), sizeof gShared.reenter));
+  gShared.reenterLen = std::min(reenter.size(), sizeof gShared.reenter);
+  st.prepareRestore();
+  st.write(kHideCursor);
   return t;
 }
 
 TerminalPlatform::~TerminalPlatform() {
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &state_->saved);
+  if (state_ && state_->raw) {
+    gRaw.store(false);
+    state_->write(gShared.restore[gRestoreIndex.load()]);
+    ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.saved);
+    state_->raw = false;
+  }
+  resetHandlers();
+  if (gShared.wakeWrite >= 0) {
+    ::close(gShared.wakeWrite);
+    gShared.wakeWrite = -1;
+  }
+  if (state_ && state_->wakeRead >= 0) {
+    ::close(state_->wakeRead);
+  }
 }
 
 Micros TerminalPlatform::monotonicMicros() {
@@ -79,111 +487,72 @@ double TerminalPlatform::secondsSinceMidnight() {
 }
 
 void TerminalPlatform::present(const Screen& screen) {
-  std::string out = "\x1b[?25l";
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    out += "\x1b[" + std::to_string(r) + ";1H";
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      out += cp437Glyph(screen.at(r, c));
-    }
-  }
-  out += "\x1b[" + std::to_string(screen.row) + ";" + std::to_string(screen.visibleCol()) + "H";
-  if (screen.cursorShape != CursorShape::Hidden) {
-    out += screen.cursorShape == CursorShape::HalfBlock ? "\x1b[2 q" : "\x1b[4 q";
-    out += "\x1b[?25h";
-  }
-  writeAll(out);
+  State& st = *state_;
+  st.last = screen;
+  st.haveScreen = true;
+  st.show();
 }
 
 void TerminalPlatform::bell() {
-  writeAll("\a");
+  state_->write("\a");
 }
 
 KeyWait TerminalPlatform::waitKey(std::optional<Micros> deadline) {
-  auto& st = *state_;
+  State& st = *state_;
+  bool polled = false;
   for (;;) {
-    if (!st.pending.empty()) {
-      const auto b = static_cast<unsigned char>(st.pending[0]);
-      std::size_t used = 1;
-      KeyPress k = KeyPress::character(b);
-      if (b == '\r' || b == '\n') {
-        k = KeyPress::of(Key::Enter);
-      } else if (b == 0x7f || b == 0x08) {
-        k = KeyPress::of(Key::Backspace);
-      } else if (b == 0x03) {
-        k = KeyPress::of(Key::CtrlC);
-      } else if (b == 0x1b) {
-        k = KeyPress::of(Key::Escape);
-        if (st.pending.size() >= 3 && (st.pending[1] == '[' || st.pending[1] == 'O')) {
-          used = 3;
-          switch (st.pending[2]) {
-            case 'A':
-              k = KeyPress::of(Key::Up);
-              break;
-            case 'B':
-              k = KeyPress::of(Key::Down);
-              break;
-            case 'C':
-              k = KeyPress::of(Key::Right);
-              break;
-            case 'D':
-              k = KeyPress::of(Key::Left);
-              break;
-            case 'H':
-              k = KeyPress::of(Key::Home);
-              break;
-            case 'F':
-              k = KeyPress::of(Key::End);
-              break;
-            default:
-              k = KeyPress::of(Key::Other);
-              while (used < st.pending.size() &&
-                     (st.pending[used - 1] < 0x40 || st.pending[used - 1] > 0x7e)) {
-                ++used;
-              }
-              if (st.pending[2] == '2' && st.pending.size() >= 4 && st.pending[3] == '~') {
-                k = KeyPress::of(Key::Insert);
-              } else if (st.pending[2] == '3' && st.pending.size() >= 4 && st.pending[3] == '~') {
-                k = KeyPress::of(Key::Delete);
-              }
-          }
-        }
-      } else if (b < 0x20 || b >= 0x80) {
-        k = KeyPress::of(Key::Other);
-      }
-      st.pending.erase(0, used);
+    if (st.takeSignals() && st.haveScreen) {
+      st.show();
+    }
+    st.drain();
+    if (!st.keys.empty()) {
+      const KeyPress k = st.keys.front();
+      st.keys.pop_front();
       return {KeyWait::Status::Key, k};
     }
-    if (st.closed) {
-      if (!deadline) {
-        return {KeyWait::Status::Closed, {}};
-      }
-    }
-    int timeout = -1;
-    if (deadline) {
-      const Micros left = *deadline - steadyNow();
-      timeout = left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
-    }
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    const int ready = st.closed ? ::poll(nullptr, 0, timeout) : ::poll(&p, 1, timeout);
-    if (ready <= 0) {
-      if (deadline && steadyNow() >= *deadline) {
-        return {KeyWait::Status::Timeout, {}};
-      }
+    const Micros now = steadyNow();
+    const Micros escapeDue = st.lastRead + KeyDecoder::kEscapeTimeoutMicros;
+    if (st.decoder.holdsPartial() && (st.inputClosed || now >= escapeDue)) {
+      st.decoder.expire();
       continue;
     }
-    char buf[256];
-    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-    if (n <= 0) {
-      st.closed = true;
-      continue;
+    if (st.inputClosed && !deadline) {
+      return {KeyWait::Status::Closed, {}};
     }
-    st.pending.append(buf, static_cast<std::size_t>(n));
+    if (deadline && now >= *deadline && polled) {
+      return {KeyWait::Status::Timeout, {}};
+    }
+    std::optional<Micros> until = deadline;
+    if (st.decoder.holdsPartial() && (!until || escapeDue < *until)) {
+      until = escapeDue;
+    }
+    int timeoutMs = -1;
+    if (until) {
+      const Micros left = *until - now;
+      timeoutMs = left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
+    }
+    st.pollOnce(timeoutMs);
+    polled = true;
   }
 }
 
 void TerminalPlatform::finish(const Screen& screen) {
-  present(screen);
-  writeAll("\x1b[0 q\x1b[?25h");
+  State& st = *state_;
+  std::string out = st.renderer.finalFrame(screen);
+  if (st.synchronized) {
+    out += "\x1b[?2026l";
+  }
+  if (st.kitty) {
+    out += kKittyPop;
+  }
+  if (st.raw) {
+    gRaw.store(false);
+    st.write(out);
+    ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.saved);
+    st.raw = false;
+  } else {
+    st.write(out);
+  }
 }
 
 }  // namespace kradox::console

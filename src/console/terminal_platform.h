@@ -2,21 +2,29 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "console/platform.h"
 
 namespace kradox::console {
 
-// The real terminal: raw keyboard input, the screen drawn into the top-left
-// 80 by 25 cells, and the terminal restored at the end.
+// The real terminal: raw keyboard input decoded into key presses (with the
+// kitty keyboard protocol where the terminal speaks it), the screen drawn
+// into the top-left 80 by 25 cells by writing only what changed, and the
+// terminal restored at the end, on a stop and on the signals that end the
+// program. A window smaller than 80 by 24 shows a notice until it grows.
 class TerminalPlatform final : public Platform {
  public:
-  // Puts the terminal into raw mode; nothing when stdin/stdout are no terminal.
-  static std::unique_ptr<TerminalPlatform> open();
+  // Puts the terminal into raw mode and asks it what it supports (waiting a
+  // moment for its answers). Nothing, with the reason in `whyNot`, when the
+  // output is no terminal. Input from a pipe is played as typed keys.
+  static std::unique_ptr<TerminalPlatform> open(std::string& whyNot);
+  // Restores the terminal if finish() did not.
   ~TerminalPlatform() override;
 
   Micros monotonicMicros() override;
   double secondsSinceMidnight() override;
+  // Blocks while the window is too small (keys typed meanwhile stay queued).
   void present(const Screen& screen) override;
   void bell() override;
   KeyWait waitKey(std::optional<Micros> deadline) override;

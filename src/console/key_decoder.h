@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/key.h"
+
+namespace kradox::console {
+
+// One thing the terminal said on its input: a key press for the console, a
+// typed character the code page cannot hold, or an answer to a query.
+struct InputEvent {
+  enum class Kind : std::uint8_t {
+    Press,             // `key` is the press (an automatic repeat is a press too)
+    Refused,           // a character with no code page 437 byte: the bell answers it
+    KittyFlags,        // the keyboard protocol is spoken; `value` holds its flags
+    DeviceAttributes,  // the primary device attributes: every query before it is answered
+    ModeReport,        // a mode's state: `mode` and `value` (1 or 2: the mode exists)
+  };
+  Kind kind = Kind::Press;
+  KeyPress key{};
+  int mode = 0;
+  int value = 0;
+
+  friend bool operator==(const InputEvent&, const InputEvent&) = default;
+};
+
+// Turns the raw bytes of a terminal's keyboard into events. It understands
+// the legacy encodings (plain bytes, UTF-8 or Latin-1 characters, CSI and
+// SS3 keys with their `~` forms, the Linux console's and tmux's) and the
+// kitty keyboard protocol's CSI u reports (presses, repeats, releases,
+// modifiers alone, the text of a key). No I/O: feed it what read(2) gave.
+//
+// A lone Esc cannot be told from the start of a sequence until more bytes
+// come or none do: while holdsPartial() is true the caller waits up to
+// kEscapeTimeoutMicros for more input and then calls expire(), after which the
+// held bytes are taken as they stand (a lone Esc is the Esc key).
+class KeyDecoder {
+ public:
+  enum class Encoding : std::uint8_t { Utf8, Latin1 };
+  static constexpr std::int64_t kEscapeTimeoutMicros = 25'000;
+
+  explicit KeyDecoder(Encoding encoding = Encoding::Utf8) : encoding_(encoding) {}
+
+  // Appends input bytes; any held partial sequence waits for its end again.
+  void feed(std::string_view bytes);
+  // The next complete event, or nothing when every byte is used or the rest
+  // may still be the start of a sequence. Never blocks.
+  std::optional<InputEvent> next();
+  // True when bytes are held that may begin a longer sequence.
+  bool holdsPartial() const { return pos_ < buffer_.size(); }
+  // No more bytes came in time: next() takes the held bytes as they stand.
+  void expire() { expired_ = true; }
+
+ private:
+  // What one attempt at the front of the buffer gave.
+  struct Step {
+    std::size_t used = 0;  // 0: incomplete, wait for more
+    std::optional<InputEvent> event;
+  };
+  Step decodeAt(std::size_t at) const;
+  Step decodeEscape(std::size_t at) const;
+  Step decodeCsi(std::size_t at) const;
+  Step decodeCharacter(std::size_t at) const;
+
+  Encoding encoding_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  bool expired_ = false;
+};
+
+}  // namespace kradox::console

@@ -1,0 +1,235 @@
+#include "console/terminal_renderer.h"
+
+#include <algorithm>
+
+#include "console/cp437.h"
+
+namespace kradox::console {
+
+namespace {
+
+constexpr std::string_view kColours = "\x1b[0;37;40m";
+constexpr std::string_view kResetColours = "\x1b[0m";
+constexpr std::string_view kHide = "\x1b[?25l";
+constexpr std::string_view kShow = "\x1b[?25h";
+constexpr std::string_view kSyncBegin = "\x1b[?2026h";
+constexpr std::string_view kSyncEnd = "\x1b[?2026l";
+// Rewriting this many unchanged cells is tried before a cursor move.
+constexpr int kMaxRewrite = 6;
+
+std::string csi(int n, char final) {
+  return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final;
+}
+
+}  // namespace
+
+TerminalRenderer::TerminalRenderer(TerminalTraits traits) : traits_(traits) {
+  forget();
+}
+
+void TerminalRenderer::resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  forget();
+}
+
+void TerminalRenderer::forget() {
+  for (auto& row : shown_) {
+    row.fill(-1);
+  }
+  colours_ = false;
+  curRow_ = 0;
+  curCol_ = 0;
+  visible_ = -1;
+}
+
+std::string TerminalRenderer::moveTo(int row, int col) {
+  if (row == 1 && col == 1) {
+    return "\x1b[H";
+  }
+  if (col == 1) {
+    return "\x1b[" + std::to_string(row) + "H";
+  }
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+}
+
+std::string TerminalRenderer::glyph(std::uint8_t byte) const {
+  if (traits_.utf8) {
+    return std::string(cp437Glyph(byte));
+  }
+  return std::string(1, cp437Nearest(byte));
+}
+
+std::string TerminalRenderer::shapeBytes(CursorShape shape) const {
+  if (traits_.linuxCursorShapes) {
+    switch (shape) {
+      case CursorShape::Underline:
+        return "\x1b[?2c";
+      case CursorShape::HalfBlock:
+        return "\x1b[?4c";
+      case CursorShape::Hidden:
+        return "\x1b[?0c";
+    }
+  }
+  switch (shape) {
+    case CursorShape::Underline:
+      return "\x1b[4 q";
+    case CursorShape::HalfBlock:
+      return "\x1b[2 q";  // a steady block: xterm's kind has no half block
+    case CursorShape::Hidden:
+      break;
+  }
+  return "\x1b[0 q";
+}
+
+void TerminalRenderer::putCell(std::string& out, int row, int col, std::uint8_t byte) {
+  out += glyph(byte);
+  shown_[row - 1][col - 1] = byte;
+  ++curCol_;
+  if (curCol_ > cols_) {
+    // The terminal now waits to wrap; only an absolute move is safe.
+    curRow_ = 0;
+    curCol_ = 0;
+  }
+}
+
+void TerminalRenderer::place(std::string& out, int row, int col, const Screen& screen) {
+  if (curRow_ == row && curCol_ == col) {
+    return;
+  }
+  std::string best = moveTo(row, col);
+  auto consider = [&](std::string candidate) {
+    if (candidate.size() < best.size()) {
+      best = std::move(candidate);
+    }
+  };
+  bool rewrite = false;
+  if (curRow_ > 0) {
+    if (row == curRow_ && col > curCol_) {
+      const int n = col - curCol_;
+      consider(csi(n, 'C'));
+      if (n <= kMaxRewrite) {
+        // Cells passed over already show what the screen holds.
+        std::string again;
+        for (int c = curCol_; c < col; ++c) {
+          again += glyph(screen.at(row, c));
+        }
+        if (again.size() < best.size()) {
+          best = std::move(again);
+          rewrite = true;
+        }
+      }
+    } else if (row == curRow_) {
+      if (col == 1) {
+        consider("\r");
+      }
+      const int n = curCol_ - col;
+      if (n <= 2) {
+        consider(std::string(static_cast<std::size_t>(n), '\b'));
+      }
+      consider(csi(n, 'D'));
+      consider("\x1b[" + std::to_string(col) + "G");
+    } else if (row == curRow_ + 1 && col == 1 && row <= rows_) {
+      consider("\r\n");  // never on the bottom row, so it cannot scroll
+    } else if (col == curCol_ && row > curRow_) {
+      consider(csi(row - curRow_, 'B'));
+    } else if (col == curCol_) {
+      consider(csi(curRow_ - row, 'A'));
+    }
+  }
+  out += best;
+  if (rewrite) {
+    for (int c = curCol_; c < col; ++c) {
+      shown_[row - 1][c - 1] = screen.at(row, c);
+    }
+  }
+  curRow_ = row;
+  curCol_ = col;
+}
+
+std::string TerminalRenderer::frame(const Screen& screen) {
+  if (!fits()) {
+    return {};
+  }
+  std::string cells;
+  if (!colours_) {
+    cells += kColours;
+    colours_ = true;
+  }
+  const int rows = std::min(rows_, Screen::kRows);
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      const std::uint8_t b = screen.at(r, c);
+      if (shown_[r - 1][c - 1] != b) {
+        place(cells, r, c, screen);
+        putCell(cells, r, c, b);
+      }
+    }
+  }
+
+  std::string out;
+  const bool wantShown = screen.cursorShape != CursorShape::Hidden;
+  if (visible_ != 0 && (!wantShown || (!cells.empty() && !traits_.synchronized))) {
+    out += kHide;  // no cursor flitting over the cells being drawn
+    visible_ = 0;
+  }
+  out += cells;
+  if (wantShown) {
+    place(out, screen.row, screen.visibleCol(), screen);
+    if (shape_ != screen.cursorShape) {
+      out += shapeBytes(screen.cursorShape);
+      shape_ = screen.cursorShape;
+      shapeChanged_ = true;
+    }
+    if (visible_ != 1) {
+      out += kShow;
+      visible_ = 1;
+    }
+  }
+  if (out.empty()) {
+    return out;
+  }
+  if (traits_.synchronized) {
+    return std::string(kSyncBegin) + out + std::string(kSyncEnd);
+  }
+  return out;
+}
+
+std::string TerminalRenderer::finalFrame(const Screen& screen) {
+  Screen last = screen;
+  last.cursorShape = CursorShape::Hidden;
+  std::string out = frame(last);
+  if (fits()) {
+    place(out, screen.row, screen.visibleCol(), screen);
+  }
+  out += restoreModes();
+  visible_ = 1;
+  shape_ = CursorShape::Hidden;
+  shapeChanged_ = false;
+  colours_ = false;
+  return out;
+}
+
+std::string TerminalRenderer::smallWindowNotice() {
+  std::string out(kResetColours);
+  out += kHide;
+  out += "\x1b[H\x1b[2J";
+  out += "Kradox Fighter needs a window\r\nof at least 80 by 24.\r\nThis one is ";
+  out += std::to_string(cols_) + " by " + std::to_string(rows_) + ".\r\n";
+  out += "Please make it larger.";
+  forget();
+  visible_ = 0;
+  return out;
+}
+
+std::string TerminalRenderer::restoreModes() const {
+  std::string out;
+  if (shapeChanged_) {
+    out += shapeBytes(CursorShape::Hidden);
+  }
+  out += kResetColours;
+  out += kShow;
+  return out;
+}
+
+}  // namespace kradox::console

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/screen.h"
+
+namespace kradox::console {
+
+// What the renderer may assume of the terminal it draws on.
+struct TerminalTraits {
+  bool utf8 = true;                // glyphs in UTF-8; otherwise the nearest ASCII
+  bool synchronized = false;       // frames wrapped in mode 2026's begin and end marks
+  bool linuxCursorShapes = false;  // the Linux console's cursor shapes, not DECSCUSR
+};
+
+// Turns the console's screen into the bytes that make a terminal show it:
+// the top-left 80 by 25 cells (24 on a terminal that has only 24 rows; the
+// game never writes its 25th), light grey on black, changed cells only. It
+// remembers what the terminal shows between frames. Pure: no I/O, no clock.
+//
+// Every byte it returns is printable text in the terminal's encoding or a
+// control sequence of its own (cursor moves CSI H G C D, CR, CR LF, BS, SGR,
+// cursor visibility and shape, mode 2026), so nothing the game prints can
+// reach the terminal as a control character.
+class TerminalRenderer {
+ public:
+  explicit TerminalRenderer(TerminalTraits traits = {});
+
+  // The terminal's size; it forgets what is shown (the next frame draws all).
+  void resize(int rows, int cols);
+  // What the terminal shows is unknown (after a stop, a notice): the next
+  // frame draws every cell.
+  void forget();
+  // True when the terminal is large enough for the game (80 by 24).
+  bool fits() const { return cols_ >= Screen::kCols && rows_ >= Screen::kScrollBottom; }
+
+  // The bytes that bring the terminal from what it shows to `screen`, with
+  // the cursor hidden, or placed and shaped while a reply is typed. Empty
+  // when nothing changed.
+  std::string frame(const Screen& screen);
+  // The last frame: `screen` drawn, then the cursor placed where the output
+  // left it, shown with the shape it had before the game, and the colours
+  // reset.
+  std::string finalFrame(const Screen& screen);
+  // A clear notice, drawn over the whole window, that it is too small, with
+  // the size needed and the size it has; what was shown is forgotten.
+  std::string smallWindowNotice();
+
+  // Bytes that leave the terminal as it was found (cursor shown with its own
+  // shape, colours reset), for the end and for a stop.
+  std::string restoreModes() const;
+  // Moves the cursor to row `row`, column `col` (from 1).
+  static std::string moveTo(int row, int col);
+
+  // The shape set last; true when it differs from the user's.
+  bool shapeChanged() const { return shapeChanged_; }
+
+ private:
+  void place(std::string& out, int row, int col, const Screen& screen);
+  void putCell(std::string& out, int row, int col, std::uint8_t byte);
+  std::string glyph(std::uint8_t byte) const;
+  std::string shapeBytes(CursorShape shape) const;
+
+  TerminalTraits traits_;
+  int rows_ = Screen::kRows;
+  int cols_ = Screen::kCols;
+  // What each cell shows; -1: unknown.
+  std::array<std::array<int, Screen::kCols>, Screen::kRows> shown_{};
+  bool colours_ = false;  // light grey on black is set
+  int curRow_ = 0;        // the terminal's cursor; 0: unknown
+  int curCol_ = 0;
+  int visible_ = -1;  // the cursor's visibility: -1 unknown, 0 hidden, 1 shown
+  CursorShape shape_ = CursorShape::Hidden;  // Hidden: the user's own shape
+  bool shapeChanged_ = false;
+};
+
+}  // namespace kradox::console

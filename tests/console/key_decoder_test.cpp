@@ -1,0 +1,174 @@
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kradox::console {
+namespace {
+
+using Kind = InputEvent::Kind;
+
+InputEvent pressOf(Key k) {
+  return {Kind::Press, KeyPress::of(k)};
+}
+InputEvent charOf(std::uint8_t b) {
+  return {Kind::Press, KeyPress::character(b)};
+}
+
+// Everything the bytes decode to, with the lone-Esc time-out run out at the end.
+std::vector<InputEvent> decodeAll(std::string_view bytes,
+                                  KeyDecoder::Encoding e = KeyDecoder::Encoding::Utf8) {
+  KeyDecoder d(e);
+  d.feed(bytes);
+  std::vector<InputEvent> out;
+  while (auto ev = d.next()) {
+    out.push_back(*ev);
+  }
+  d.expire();
+  while (auto ev = d.next()) {
+    out.push_back(*ev);
+  }
+  EXPECT_FALSE(d.holdsPartial());
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<InputEvent> events;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string n;
+  for (const char* p = info.param.name; *p != 0; ++p) {
+    n += std::isalnum(static_cast<unsigned char>(*p)) != 0 ? *p : '_';
+  }
+  return n;
+}
+
+class DecodesKeys : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DecodesKeys, AsTheTerminalMeantThem) {
+  EXPECT_EQ(decodeAll(GetParam().bytes), GetParam().events) << GetParam().name;
+}
+
+const Case kLegacy[] = {
+    {"letter", "a", {charOf('a')}},
+    {"return", "\r", {pressOf(Key::Enter)}},
+    {"newline from a pipe", "\n", {pressOf(Key::Enter)}},
+    {"delete byte", "\x7f", {pressOf(Key::Backspace)}},
+    {"ctrl h", "\x08", {pressOf(Key::Backspace)}},
+    {"ctrl c byte", "\x03", {pressOf(Key::CtrlC)}},
+    {"tab", "\t", {pressOf(Key::Other)}},
+    {"csi cursor keys",
+     "\x1b[A\x1b[B\x1b[C\x1b[D",
+     {pressOf(Key::Up), pressOf(Key::Down), pressOf(Key::Right), pressOf(Key::Left)}},
+    {"ss3 cursor keys",
+     "\x1bOA\x1bOB\x1bOC\x1bOD",
+     {pressOf(Key::Up), pressOf(Key::Down), pressOf(Key::Right), pressOf(Key::Left)}},
+    {"home and end, csi and ss3",
+     "\x1b[H\x1b[F\x1bOH\x1bOF",
+     {pressOf(Key::Home), pressOf(Key::End), pressOf(Key::Home), pressOf(Key::End)}},
+    {"tilde forms (xterm, tmux, the Linux console, rxvt)",
+     "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[7~\x1b[8~",
+     {pressOf(Key::Home), pressOf(Key::Insert), pressOf(Key::Delete), pressOf(Key::End),
+      pressOf(Key::Home), pressOf(Key::End)}},
+    {"modified cursor key", "\x1b[1;5D", {pressOf(Key::Left)}},
+    {"keypad enter", "\x1bOM", {pressOf(Key::Enter)}},
+    {"function keys",
+     "\x1bOP\x1b[15~\x1b[[A",
+     {pressOf(Key::Other), pressOf(Key::Other), pressOf(Key::Other)}},
+    {"alt with a letter", "\x1bx", {pressOf(Key::Other)}},
+    {"modifyOtherKeys ctrl c", "\x1b[27;5;99~", {pressOf(Key::CtrlC)}},
+    {"utf-8 not sign is 0xAA", "\xc2\xac", {charOf(0xAA)}},
+    {"utf-8 e acute", "\xc3\xa9", {charOf(0x82)}},
+    {"utf-8 box corner", "\xe2\x95\x94", {charOf(0xC9)}},
+    {"no code page byte", "\xe2\x82\xac", {InputEvent{Kind::Refused}}},
+    {"stray continuation byte", "\x80z", {InputEvent{Kind::Refused}, charOf('z')}},
+    {"cut-off character", "\xe2\x95z", {InputEvent{Kind::Refused}, charOf('z')}},
+    {"a run of keys", "ab\x1b[Dc", {charOf('a'), charOf('b'), pressOf(Key::Left), charOf('c')}},
+    {"broken sequence keeps the next key", "\x1b[12\x03", {pressOf(Key::CtrlC)}},
+    {"focus and paste marks are no keys", "\x1b[I\x1b[O\x1b[200~", {}},
+    {"lone escape", "\x1b", {pressOf(Key::Escape)}},
+    {"two escapes", "\x1b\x1b", {pressOf(Key::Escape), pressOf(Key::Escape)}},
+};
+INSTANTIATE_TEST_SUITE_P(Legacy, DecodesKeys, ::testing::ValuesIn(kLegacy), caseName);
+
+const Case kKitty[] = {
+    {"shift alone", "\x1b[57441;2u", {pressOf(Key::Modifier)}},
+    {"shift released", "\x1b[57441;2:3u", {}},
+    {"caps lock and num lock",
+     "\x1b[57358u\x1b[57360u",
+     {pressOf(Key::Modifier), pressOf(Key::Modifier)}},
+    {"letter with its text", "\x1b[97;;97u", {charOf('a')}},
+    {"letter released", "\x1b[97;1:3u", {}},
+    {"letter repeated", "\x1b[97;1:2;97u", {charOf('a')}},
+    {"shifted letter text", "\x1b[97;2;65u", {charOf('A')}},
+    {"ctrl c as a key event",
+     "\x1b[57442u\x1b[99;5u\x1b[57442;5:3u\x1b[99;1:3u",
+     {pressOf(Key::Modifier), pressOf(Key::CtrlC)}},
+    {"ctrl c with caps lock on", "\x1b[99;69u", {pressOf(Key::CtrlC)}},
+    {"ctrl with pause is break", "\x1b[57362;5u", {pressOf(Key::CtrlBreak)}},
+    {"enter, backspace, escape",
+     "\x1b[13u\x1b[127u\x1b[27u",
+     {pressOf(Key::Enter), pressOf(Key::Backspace), pressOf(Key::Escape)}},
+    {"cursor key release", "\x1b[1;1:3D", {}},
+    {"delete repeated", "\x1b[3;1:2~", {pressOf(Key::Delete)}},
+    {"keypad digit with text", "\x1b[57399;;48u", {charOf('0')}},
+    {"keypad left", "\x1b[57417u", {pressOf(Key::Left)}},
+    {"text outside the code page", "\x1b[8364;;8364u", {InputEvent{Kind::Refused}}},
+    {"accented text", "\x1b[233;;233u", {charOf(0x82)}},
+    {"ctrl with a letter", "\x1b[120;5u", {pressOf(Key::Other)}},
+};
+INSTANTIATE_TEST_SUITE_P(KittyProtocol, DecodesKeys, ::testing::ValuesIn(kKitty), caseName);
+
+const Case kAnswers[] = {
+    {"keyboard protocol flags", "\x1b[?0u", {InputEvent{Kind::KittyFlags, {}, 0, 0}}},
+    {"flags in force", "\x1b[?27u", {InputEvent{Kind::KittyFlags, {}, 0, 27}}},
+    {"device attributes", "\x1b[?62;22c", {InputEvent{Kind::DeviceAttributes}}},
+    {"synchronized output mode", "\x1b[?2026;2$y", {InputEvent{Kind::ModeReport, {}, 2026, 2}}},
+    {"secondary attributes are ignored", "\x1b[>1;10;0c", {}},
+};
+INSTANTIATE_TEST_SUITE_P(Answers, DecodesKeys, ::testing::ValuesIn(kAnswers), caseName);
+
+TEST(KeyDecoder, HoldsAnEscapeUntilMoreBytesOrTheTimeOut) {
+  KeyDecoder d;
+  d.feed("\x1b");
+  EXPECT_FALSE(d.next());
+  EXPECT_TRUE(d.holdsPartial());
+  d.feed("[A");  // the rest of the sequence came in a later read
+  EXPECT_EQ(d.next(), pressOf(Key::Up));
+  EXPECT_FALSE(d.holdsPartial());
+
+  d.feed("\x1b");
+  EXPECT_FALSE(d.next());
+  d.expire();
+  EXPECT_EQ(d.next(), pressOf(Key::Escape));
+  EXPECT_FALSE(d.holdsPartial());
+}
+
+TEST(KeyDecoder, WaitsForTheRestOfASplitCharacter) {
+  KeyDecoder d;
+  d.feed("x\xc2");
+  EXPECT_EQ(d.next(), charOf('x'));
+  EXPECT_FALSE(d.next());
+  EXPECT_TRUE(d.holdsPartial());
+  d.feed("\xac");
+  EXPECT_EQ(d.next(), charOf(0xAA));
+}
+
+TEST(KeyDecoder, LatinOneBytesAreCharacters) {
+  EXPECT_EQ(decodeAll("\xac\xe9", KeyDecoder::Encoding::Latin1),
+            (std::vector<InputEvent>{charOf(0xAA), charOf(0x82)}));
+}
+
+}  // namespace
+}  // namespace kradox::console

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "console/screen.h"
+
+namespace kradox::console {
+
+// A small model of an xterm-like terminal that understands only what the
+// renderer may send; anything else (a stray control character, an unknown
+// sequence) is recorded as a fault. Cells hold code page 437 bytes, found
+// back from the glyphs.
+class TerminalModel {
+ public:
+  TerminalModel(int rows, int cols, bool utf8 = true) : rows_(rows), cols_(cols), utf8_(utf8) {
+    for (auto& r : cells_) {
+      r.fill('?');
+    }
+  }
+
+  void apply(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b == 0x1b) {
+        i = sequence(bytes, i);
+      } else if (b == '\r') {
+        col_ = 1;
+        wrapPending_ = false;
+        ++i;
+      } else if (b == '\n') {
+        if (row_ == rows_) {
+          fault_ = "line feed on the bottom row scrolls";
+        }
+        row_ = std::min(row_ + 1, rows_);
+        wrapPending_ = false;
+        ++i;
+      } else if (b == '\b') {
+        col_ = std::max(col_ - 1, 1);
+        wrapPending_ = false;
+        ++i;
+      } else if (b == '\a') {
+        ++i;
+      } else if (b < 0x20 || b == 0x7f) {
+        fault_ = "control byte " + std::to_string(b);
+        ++i;
+      } else {
+        i = glyph(bytes, i);
+      }
+    }
+  }
+
+  std::uint8_t at(int r, int c) const { return cells_[r - 1][c - 1]; }
+  int row() const { return row_; }
+  int col() const { return col_; }
+  bool cursorShown() const { return shown_; }
+  int cursorStyle() const { return style_; }
+  bool synchronizing() const { return sync_; }
+  const std::optional<std::string>& fault() const { return fault_; }
+
+ private:
+  std::size_t sequence(std::string_view s, std::size_t i) {
+    if (i + 1 >= s.size() || s[i + 1] != '[') {
+      fault_ = "escape without CSI";
+      return i + 1;
+    }
+    std::size_t j = i + 2;
+    std::string params;
+    while (j < s.size() &&
+           ((s[j] >= '0' && s[j] <= '9') || s[j] == ';' || s[j] == '?' || s[j] == ' ')) {
+      params += s[j++];
+    }
+    if (j >= s.size()) {
+      fault_ = "cut-off sequence";
+      return j;
+    }
+    const char f = s[j];
+    auto num = [&](std::size_t k, int dflt) {
+      std::size_t start = 0;
+      for (std::size_t n = 0; n < k; ++n) {
+        start = params.find(';', start);
+        if (start == std::string::npos) {
+          return dflt;
+        }
+        ++start;
+      }
+      const std::size_t end = params.find(';', start);
+      const std::string p = params.substr(start, end - start);
+      return p.empty() ? dflt : std::stoi(p);
+    };
+    wrapPending_ = false;
+    if (params == "?25" && (f == 'h' || f == 'l')) {
+      shown_ = f == 'h';
+    } else if (params == "?2026" && (f == 'h' || f == 'l')) {
+      sync_ = f == 'h';
+    } else if (!params.empty() && params.back() == ' ' && f == 'q') {
+      style_ = std::stoi(params);
+    } else if (!params.empty() && params[0] == '?' && f == 'c') {
+      style_ = 100 + std::stoi(params.substr(1));
+    } else if (f == 'H') {
+      row_ = std::clamp(num(0, 1), 1, rows_);
+      col_ = std::clamp(num(1, 1), 1, cols_);
+    } else if (f == 'G') {
+      col_ = std::clamp(num(0, 1), 1, cols_);
+    } else if (f == 'C') {
+      col_ = std::min(col_ + num(0, 1), cols_);
+    } else if (f == 'D') {
+      col_ = std::max(col_ - num(0, 1), 1);
+    } else if (f == 'A') {
+      row_ = std::max(row_ - num(0, 1), 1);
+    } else if (f == 'B') {
+      row_ = std::min(row_ + num(0, 1), rows_);
+    } else if (f == 'm') {
+      colours_ = params;
+    } else if (f == 'J' && params == "2") {
+      for (auto& r : cells_) {
+        r.fill(' ');
+      }
+    } else {
+      fault_ = "unknown sequence " + params + f;
+    }
+    return j + 1;
+  }
+
+  std::size_t glyph(std::string_view s, std::size_t i) {
+    std::size_t len = 1;
+    char32_t cp = static_cast<unsigned char>(s[i]);
+    if (utf8_) {
+      if (cp >= 0xF0) {
+        len = 4;
+      } else if (cp >= 0xE0) {
+        len = 3;
+      } else if (cp >= 0xC0) {
+        len = 2;
+      }
+      if (len > 1) {
+        cp &= 0x3Fu >> (len - 1);
+        for (std::size_t k = 1; k < len && i + k < s.size(); ++k) {
+          cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+        }
+      }
+    } else if (cp >= 0x80) {
+      fault_ = "byte above 0x7F on an ASCII terminal";
+    }
+    const auto byte = cp437FromCodepoint(cp);
+    if (!byte) {
+      fault_ = "not a code page 437 glyph";
+    }
+    if (wrapPending_) {
+      wrapPending_ = false;
+      col_ = 1;
+      if (row_ == rows_) {
+        fault_ = "wrap on the bottom row scrolls";
+      }
+      row_ = std::min(row_ + 1, rows_);
+    }
+    if (row_ <= Screen::kRows && col_ <= Screen::kCols) {
+      cells_[row_ - 1][col_ - 1] = byte.value_or('?');
+    }
+    if (col_ == cols_) {
+      wrapPending_ = true;
+    } else {
+      ++col_;
+    }
+    return i + len;
+  }
+
+  int rows_;
+  int cols_;
+  bool utf8_;
+  std::array<std::array<std::uint8_t, Screen::kCols>, Screen::kRows> cells_{};
+  int row_ = 1;
+  int col_ = 1;
+  bool wrapPending_ = false;
+  bool shown_ = true;
+  bool sync_ = false;
+  int style_ = 0;
+  std::string colours_;
+  std::optional<std::string> fault_;
+};
+
+}  // namespace kradox::console

@@ -1,0 +1,209 @@
+#include "console/terminal_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "console/terminal_model.h"
+
+namespace kradox::console {
+namespace {
+
+// Byte 0x00 shows as a blank.
+std::uint8_t shownAs(std::uint8_t b) {
+  return b == 0 ? ' ' : b;
+}
+
+void expectShows(const TerminalModel& term, const Screen& screen, int rows) {
+  ASSERT_FALSE(term.fault()) << *term.fault();
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      ASSERT_EQ(term.at(r, c), shownAs(screen.at(r, c))) << "row " << r << " column " << c;
+    }
+  }
+  const bool typing = screen.cursorShape != CursorShape::Hidden;
+  EXPECT_EQ(term.cursorShown(), typing);
+  if (typing) {
+    EXPECT_EQ(term.row(), screen.row);
+    EXPECT_EQ(term.col(), screen.visibleCol());
+  }
+}
+
+// Screens that change a little or a lot, with every byte value, the
+// cursor anywhere (the pending wrap too) and every shape.
+class ScreenChurn {
+ public:
+  explicit ScreenChurn(unsigned seed) : rng_(seed) {}
+  Screen next(int rows) {
+    const int edits = pick(0, 4) == 0 ? 2000 : pick(0, 30);
+    for (int i = 0; i < edits; ++i) {
+      screen_.put(pick(1, rows), pick(1, Screen::kCols), static_cast<std::uint8_t>(pick(0, 255)));
+    }
+    if (pick(0, 9) == 0) {
+      screen_.blankAll();
+    }
+    screen_.row = pick(1, Screen::kScrollBottom);
+    screen_.col = pick(1, Screen::kPendingWrap);
+    screen_.cursorShape = static_cast<CursorShape>(pick(0, 2));
+    return screen_;
+  }
+
+ private:
+  int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  std::mt19937 rng_;
+  Screen screen_;
+};
+
+TEST(TerminalRenderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
+  for (const bool sync : {false, true}) {
+    for (const int rows : {25, 24, 40}) {
+      TerminalRenderer renderer({.utf8 = true, .synchronized = sync});
+      renderer.resize(rows, rows == 40 ? 120 : 80);
+      TerminalModel term(rows, rows == 40 ? 120 : 80);
+      ScreenChurn churn(static_cast<unsigned>(rows));
+      for (int frame = 0; frame < 300; ++frame) {
+        const Screen s = churn.next(std::min(rows, Screen::kScrollBottom));
+        term.apply(renderer.frame(s));
+        expectShows(term, s, std::min(rows, Screen::kRows));
+        EXPECT_FALSE(term.synchronizing());
+        if (HasFatalFailure()) {
+          return;
+        }
+      }
+    }
+  }
+}
+
+TEST(TerminalRenderer, WritesNothingWhenNothingChanged) {
+  TerminalRenderer renderer;
+  Screen s;
+  renderer.frame(s);
+  EXPECT_EQ(renderer.frame(s), "");
+  s.cursorShape = CursorShape::Underline;
+  renderer.frame(s);
+  EXPECT_EQ(renderer.frame(s), "");
+}
+
+TEST(TerminalRenderer, WritesOnlyTheChangedCells) {
+  TerminalRenderer renderer;
+  Screen s;
+  renderer.frame(s);
+  s.put(10, 40, 'x');
+  EXPECT_EQ(renderer.frame(s), "\x1b[10;40Hx");
+  s.put(10, 41, 'y');
+  s.put(10, 44, 'z');  // the three cells between are cheaper rewritten than skipped
+  EXPECT_EQ(renderer.frame(s), "y  z");
+  s.put(11, 1, 'A');
+  EXPECT_EQ(renderer.frame(s), "\r\nA");  // the row below, from where the cursor stands
+}
+
+TEST(TerminalRenderer, GlyphsAreCodePage437InUtf8) {
+  TerminalRenderer renderer;
+  Screen s;
+  renderer.frame(s);
+  s.put(1, 1, 0xAA);
+  s.put(1, 2, 0x1B);  // the escape byte shows as its arrow glyph
+  EXPECT_EQ(renderer.frame(s), "\x1b[H\xc2\xac\xe2\x86\x90");
+}
+
+TEST(TerminalRenderer, AnotherEncodingGetsTheNearestAscii) {
+  TerminalRenderer renderer({.utf8 = false});
+  Screen s;
+  for (int c = 1; c <= Screen::kCols; ++c) {
+    for (int r = 1; r <= 3; ++r) {
+      s.put(r, c, static_cast<std::uint8_t>((r - 1) * 80 + c + 15));
+    }
+  }
+  const std::string out = renderer.frame(s);
+  for (const char ch : out) {
+    EXPECT_LT(static_cast<unsigned char>(ch), 0x80);
+  }
+  TerminalModel term(25, 80, false);
+  term.apply(out);
+  EXPECT_FALSE(term.fault()) << *term.fault();
+  EXPECT_EQ(term.at(1, 50), 'A');  // 15 + 50 = 65
+}
+
+TEST(TerminalRenderer, NeverTouchesRow25OnA24RowTerminal) {
+  TerminalRenderer renderer;
+  renderer.resize(24, 80);
+  TerminalModel term(24, 80);
+  Screen s;
+  s.put(24, 80, 'x');
+  s.row = 24;
+  s.col = Screen::kPendingWrap;
+  s.cursorShape = CursorShape::Underline;
+  const std::string out = renderer.frame(s);
+  EXPECT_EQ(out.find("\x1b[25"), std::string::npos);
+  term.apply(out);
+  expectShows(term, s, 24);
+}
+
+TEST(TerminalRenderer, ShapesTheCursorForTypingAndResetsItAtTheEnd) {
+  TerminalRenderer renderer;
+  TerminalModel term(25, 80);
+  Screen s;
+  s.row = 5;
+  s.col = 3;
+  s.cursorShape = CursorShape::Underline;
+  term.apply(renderer.frame(s));
+  EXPECT_EQ(term.cursorStyle(), 4);
+  s.cursorShape = CursorShape::HalfBlock;
+  term.apply(renderer.frame(s));
+  EXPECT_EQ(term.cursorStyle(), 2);
+  s.cursorShape = CursorShape::Hidden;
+  term.apply(renderer.frame(s));
+  EXPECT_FALSE(term.cursorShown());
+
+  s.row = 7;
+  s.col = 1;
+  term.apply(renderer.finalFrame(s));
+  EXPECT_TRUE(term.cursorShown());
+  EXPECT_EQ(term.cursorStyle(), 0);
+  EXPECT_EQ(term.row(), 7);
+  EXPECT_EQ(term.col(), 1);
+  EXPECT_FALSE(term.fault());
+}
+
+TEST(TerminalRenderer, TheLinuxConsoleGetsItsHalfBlock) {
+  TerminalRenderer renderer({.linuxCursorShapes = true});
+  Screen s;
+  s.cursorShape = CursorShape::HalfBlock;
+  EXPECT_NE(renderer.frame(s).find("\x1b[?4c"), std::string::npos);
+  EXPECT_NE(renderer.restoreModes().find("\x1b[?0c"), std::string::npos);
+}
+
+TEST(TerminalRenderer, LeavesTheUsersCursorShapeAloneWhenItNeverChangedIt) {
+  TerminalRenderer renderer;
+  Screen s;
+  renderer.frame(s);
+  EXPECT_EQ(renderer.finalFrame(s).find(" q"), std::string::npos);
+}
+
+TEST(TerminalRenderer, RedrawsEverythingAfterAResize) {
+  TerminalRenderer renderer;
+  Screen s;
+  s.put(3, 3, 'q');
+  renderer.frame(s);
+  renderer.resize(30, 100);
+  TerminalModel term(30, 100);
+  term.apply(renderer.frame(s));
+  expectShows(term, s, 25);
+}
+
+TEST(TerminalRenderer, ASmallWindowGetsANoticeWithBothSizes) {
+  TerminalRenderer renderer;
+  renderer.resize(20, 60);
+  EXPECT_FALSE(renderer.fits());
+  Screen s;
+  EXPECT_EQ(renderer.frame(s), "");
+  const std::string notice = renderer.smallWindowNotice();
+  EXPECT_NE(notice.find("80 by 24"), std::string::npos);
+  EXPECT_NE(notice.find("60 by 20"), std::string::npos);
+  renderer.resize(24, 80);
+  EXPECT_TRUE(renderer.fits());
+}
+
+}  // namespace
+}  // namespace kradox::console

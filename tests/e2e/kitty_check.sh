@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Plays the game in kitty (headless, under Xvfb) to check the kitty keyboard
+# protocol for real: Shift pressed alone cuts pauses short and types
+# nothing, text still arrives as text, Ctrl+C (a key event there, not a
+# byte) still breaks, and the terminal's modes are the same afterwards.
+# Needs kitty, Xvfb and xdotool. Usage: GAME=path/to/kradox-fighter kitty_check.sh
+set -euo pipefail
+GAME=${GAME:?set GAME to the kradox-fighter binary}
+for tool in kitty Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+WORK=$(mktemp -d)
+DISPLAY_NUM=":$((70 + RANDOM % 20))"
+SOCK="unix:$WORK/kitty.sock"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+XPID= KPID=
+cleanup() {
+  [ -n "$KPID" ] && kill "$KPID" 2>/dev/null || true
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  text >&2 || true
+  exit 1
+}
+
+Xvfb "$DISPLAY_NUM" -screen 0 1280x800x24 >/dev/null 2>&1 &
+XPID=$!
+sleep 1
+export DISPLAY=$DISPLAY_NUM LIBGL_ALWAYS_SOFTWARE=1
+
+cat >"$WORK/run.sh" <<RUN
+stty -g > "$WORK/before"
+"$GAME"
+echo \$? > "$WORK/status"
+stty -g > "$WORK/after"
+exec sleep 600
+RUN
+kitty --class kt -o allow_remote_control=yes --listen-on "$SOCK" \
+  -o initial_window_width=100c -o initial_window_height=30c sh "$WORK/run.sh" >/dev/null 2>&1 &
+KPID=$!
+
+text() { kitty @ --to "$SOCK" get-text 2>/dev/null; }
+has() { text | grep -qF -- "$1"; }
+wait_for() {
+  local i
+  for i in $(seq 300); do
+    has "$1" && return 0
+    sleep 0.1
+  done
+  fail "no \"$1\""
+}
+win() { xdotool search --class kt | head -1; }
+key() { xdotool key --window "$(win)" "$@"; }
+
+wait_for "WELCOME PEOPLE"
+xdotool windowfocus "$(win)" 2>/dev/null || true
+wait_for "This is a great arcade simulation"
+# Without keys the rest of the title takes at least four more seconds; a
+# Shift every tenth of a second for a second and a half must get through it.
+W=$(win)
+for i in $(seq 15); do
+  xdotool key --window "$W" shift
+  sleep 0.1
+done
+has "WHAT IS YOUR NAME STRANGER?" || fail "Shift alone did not cut the pauses short"
+sleep 0.3
+text | grep -qx '? *' || fail "Shift typed something into the reply"
+echo "shift alone: the title pauses passed within 1.5 s of Shift presses, nothing typed"
+
+xdotool type --window "$(win)" "ab"
+wait_for "? ab"
+echo "text: \"ab\" arrived as text"
+key ctrl+c
+wait_for "Hit any key to return to system"
+has "? ab*Break*" || fail "no *Break* after the typed text"
+echo "ctrl+c: *Break* and Hit any key to return to system"
+sleep 0.5
+key space
+for i in $(seq 50); do
+  [ -s "$WORK/after" ] && break
+  sleep 0.1
+done
+[ "$(cat "$WORK/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$WORK/status" 2>/dev/null)"
+cmp -s "$WORK/before" "$WORK/after" || fail "modes changed"
+echo "exit status 0, stty -g the same before and after"
+echo "PASS: kitty"
