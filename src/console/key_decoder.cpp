@@ -11,6 +11,8 @@ namespace {
 constexpr unsigned char kEsc = 0x1B;
 // A sequence this long without its final byte is junk, not a key.
 constexpr std::size_t kMaxSequence = 64;
+// Held this long without its final byte, a sequence is dropped as it comes.
+constexpr std::size_t kMaxHeldSequence = 8192;
 
 // Modifier bits of the keyboard protocol (the reported value minus one).
 constexpr int kShift = 1;
@@ -304,17 +306,23 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at) const {
     ++j;
   }
   if (j >= buffer_.size()) {
-    if (j - at > kMaxSequence) {
+    // An overlong sequence is still waited for to its end, so that how the
+    // reads split it cannot turn its tail into typed characters.
+    if (j - at > kMaxHeldSequence) {
       return {j - at, std::nullopt};
     }
     if (expired_) {
-      return {buffer_.size() - at, press(Key::Other)};
+      return {buffer_.size() - at,
+              j - at > kMaxSequence ? std::nullopt : std::optional(press(Key::Other))};
     }
     return {};
   }
   const auto final = static_cast<unsigned char>(buffer_[j]);
-  if (final < 0x40 || final > 0x7E || j - at > kMaxSequence) {
+  if (final < 0x40 || final > 0x7E) {
     return {j - at, std::nullopt};  // broken off: drop what came so far
+  }
+  if (j - at > kMaxSequence) {
+    return {j + 1 - at, std::nullopt};  // junk, its final byte with it
   }
   const std::size_t used = j + 1 - at;
   std::string_view params(buffer_.data() + start, paramsEnd - start);
