@@ -5,6 +5,7 @@
 // the screen holds, with the cursor where a reply is typed.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,8 +56,7 @@ class TinyTerminal {
         pending_ = false;
         ++i;
         if (i < out.size() && out[i] == '\n') {
-          require(row_ < rows_, "a line feed on the bottom row scrolls the window");
-          ++row_;
+          lineFeed("a line feed on the bottom row scrolls the window");
           ++i;
         }
       } else if (b == '\b') {
@@ -71,6 +71,14 @@ class TinyTerminal {
     }
   }
 
+  // The small-window notice: in a window too small for it, its text may
+  // wrap and scroll, which the next frame that fits draws over in full.
+  void runNotice(std::string_view out) {
+    mayScroll_ = true;
+    run(out);
+    mayScroll_ = false;
+  }
+
   const std::string& cell(int r, int c) const {
     return cells_[static_cast<std::size_t>((r - 1) * cols_ + (c - 1))];
   }
@@ -80,6 +88,16 @@ class TinyTerminal {
   bool coloursReset() const { return coloursReset_; }
 
  private:
+  void lineFeed(const char* fault) {
+    if (row_ < rows_) {
+      ++row_;
+      return;
+    }
+    require(mayScroll_, fault);
+    for (auto& c : cells_)
+      c = "\x01";  // what scrolled is no longer known
+  }
+
   // One character of text at the cursor; a character in the pending wrap
   // goes to the next row, which must not scroll.
   std::size_t text(std::string_view out, std::size_t i) {
@@ -112,8 +130,7 @@ class TinyTerminal {
       require(b < 0x80, "a byte above ASCII on a terminal that is not UTF-8");
     }
     if (pending_) {
-      require(row_ < rows_, "a wrap off the bottom row scrolls the window");
-      ++row_;
+      lineFeed("a wrap off the bottom row scrolls the window");
       col_ = 1;
       pending_ = false;
     }
@@ -231,13 +248,21 @@ class TinyTerminal {
   bool pending_ = false;
   bool visible_ = true;
   bool coloursReset_ = false;
+  bool mayScroll_ = false;
 };
 
-std::string expectedGlyph(const TerminalTraits& traits, std::uint8_t byte) {
-  if (traits.utf8) {
-    return std::string(kradox::console::cp437Glyph(byte));
-  }
-  return std::string(1, kradox::console::cp437Nearest(byte));
+// What a cell of each byte must show, in UTF-8 and in plain ASCII.
+const std::string& expectedGlyph(const TerminalTraits& traits, std::uint8_t byte) {
+  static const auto tables = [] {
+    std::array<std::array<std::string, 256>, 2> t;
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<std::uint8_t>(b);
+      t[0][b] = std::string(1, kradox::console::cp437Nearest(byte));
+      t[1][b] = std::string(kradox::console::cp437Glyph(byte));
+    }
+    return t;
+  }();
+  return tables[traits.utf8 ? 1 : 0][byte];
 }
 
 void checkShows(const TinyTerminal& term, const TerminalRenderer& renderer,
@@ -282,7 +307,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkShows(term, renderer, traits, screen, rows, screen.cursorShape != CursorShape::Hidden);
   };
 
-  while (in.remaining_bytes() > 0) {
+  // Enough frames for any road through the renderer's state, few enough to
+  // keep each input quick.
+  constexpr int kMaxFrames = 64;
+  for (int frames = 0; frames < kMaxFrames && in.remaining_bytes() > 0; ++frames) {
     switch (in.ConsumeIntegralInRange<int>(0, 7)) {
       case 0:
       case 1:
@@ -315,7 +343,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         renderer.resize(rows, cols);
         term.resize(rows, cols);
         if (!renderer.fits()) {
-          term.run(renderer.smallWindowNotice());
+          term.runNotice(renderer.smallWindowNotice());
         }
         break;
       case 6:
@@ -323,7 +351,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 7:
         if (rows >= 5 && cols >= 40) {  // a notice drawn, as after a stop
-          term.run(renderer.smallWindowNotice());
+          term.runNotice(renderer.smallWindowNotice());
         }
         break;
     }
