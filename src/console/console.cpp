@@ -122,7 +122,9 @@ void Console::pause(std::int32_t seconds) {
   }
 }
 
-void Console::waitForKey() { pause(0); }
+void Console::waitForKey() {
+  pause(0);
+}
 
 void Console::beep() {
   platform_.present(screen_);
@@ -134,10 +136,16 @@ void Console::endProgram() {
   platform_.finish(screen_);
 }
 
-float Console::timeOfDay() { return clock_.timeOfDay(); }
+float Console::timeOfDay() {
+  return clock_.timeOfDay();
+}
 
-void Console::reseed(float timeOfDay) { random_.reseed(timeOfDay); }
+void Console::reseed(float timeOfDay) {
+  random_.reseed(timeOfDay);
+}
 
-float Console::randomFraction() { return random_.nextFraction(); }
+float Console::randomFraction() {
+  return random_.nextFraction();
+}
 
 }  // namespace kradox::console

@@ -7,7 +7,7 @@ namespace kradox::console {
 // What a key press is to the console. Every press raises the key-down signal;
 // all but Modifier and CtrlBreak also go into the type-ahead queue.
 enum class Key : std::uint8_t {
-  Char,       // a character key; its code page 437 byte is in KeyPress::byte
+  Char,  // a character key; its code page 437 byte is in KeyPress::byte
   Enter,
   Backspace,
   Delete,
@@ -19,7 +19,7 @@ enum class Key : std::uint8_t {
   Escape,
   Up,
   Down,
-  Other,      // a key that produces input but has no editing function
+  Other,  // a key that produces input but has no editing function
   CtrlC,
   CtrlBreak,  // ends a pause, is not queued, and stops a reply being typed
   Modifier,   // Shift, Ctrl, Alt or a lock key pressed alone (or a repeat)

@@ -59,17 +59,23 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open() {
   return t;
 }
 
-TerminalPlatform::~TerminalPlatform() { ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &state_->saved); }
+TerminalPlatform::~TerminalPlatform() {
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &state_->saved);
+}
 
-Micros TerminalPlatform::monotonicMicros() { return steadyNow(); }
+Micros TerminalPlatform::monotonicMicros() {
+  return steadyNow();
+}
 
 double TerminalPlatform::secondsSinceMidnight() {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&t, &local);
   using namespace std::chrono;
-  const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() % 1000;
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(ms) / 1000.0;
+  const auto ms =
+      duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() % 1000;
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+         static_cast<double>(ms) / 1000.0;
 }
 
 void TerminalPlatform::present(const Screen& screen) {
@@ -88,7 +94,9 @@ void TerminalPlatform::present(const Screen& screen) {
   writeAll(out);
 }
 
-void TerminalPlatform::bell() { writeAll("\a"); }
+void TerminalPlatform::bell() {
+  writeAll("\a");
+}
 
 KeyWait TerminalPlatform::waitKey(std::optional<Micros> deadline) {
   auto& st = *state_;
@@ -108,15 +116,28 @@ KeyWait TerminalPlatform::waitKey(std::optional<Micros> deadline) {
         if (st.pending.size() >= 3 && (st.pending[1] == '[' || st.pending[1] == 'O')) {
           used = 3;
           switch (st.pending[2]) {
-            case 'A': k = KeyPress::of(Key::Up); break;
-            case 'B': k = KeyPress::of(Key::Down); break;
-            case 'C': k = KeyPress::of(Key::Right); break;
-            case 'D': k = KeyPress::of(Key::Left); break;
-            case 'H': k = KeyPress::of(Key::Home); break;
-            case 'F': k = KeyPress::of(Key::End); break;
+            case 'A':
+              k = KeyPress::of(Key::Up);
+              break;
+            case 'B':
+              k = KeyPress::of(Key::Down);
+              break;
+            case 'C':
+              k = KeyPress::of(Key::Right);
+              break;
+            case 'D':
+              k = KeyPress::of(Key::Left);
+              break;
+            case 'H':
+              k = KeyPress::of(Key::Home);
+              break;
+            case 'F':
+              k = KeyPress::of(Key::End);
+              break;
             default:
               k = KeyPress::of(Key::Other);
-              while (used < st.pending.size() && (st.pending[used - 1] < 0x40 || st.pending[used - 1] > 0x7e)) {
+              while (used < st.pending.size() &&
+                     (st.pending[used - 1] < 0x40 || st.pending[used - 1] > 0x7e)) {
                 ++used;
               }
               if (st.pending[2] == '2' && st.pending.size() >= 4 && st.pending[3] == '~') {

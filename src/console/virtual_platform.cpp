@@ -16,14 +16,18 @@ std::vector<KeyPress> keysFor(std::string_view text) {
 
 VirtualPlatform::VirtualPlatform(double midnightOffset) : midnightOffset_(midnightOffset) {}
 
-void VirtualPlatform::pressAt(Micros at, KeyPress key) { timed_.emplace(at, key); }
+void VirtualPlatform::pressAt(Micros at, KeyPress key) {
+  timed_.emplace(at, key);
+}
 
 void VirtualPlatform::pressAfter(Micros delay, KeyPress key) {
   // Presses scripted for the same moment keep their order in the multimap.
   timed_.emplace(now_ + delay, key);
 }
 
-void VirtualPlatform::answer(std::string_view text) { answerKeys(keysFor(text)); }
+void VirtualPlatform::answer(std::string_view text) {
+  answerKeys(keysFor(text));
+}
 
 void VirtualPlatform::answerKeys(const std::vector<KeyPress>& keys) {
   answers_.insert(answers_.end(), keys.begin(), keys.end());
@@ -33,7 +37,9 @@ double VirtualPlatform::secondsSinceMidnight() {
   return std::fmod(midnightOffset_ + static_cast<double>(now_) / 1e6, 86400.0);
 }
 
-void VirtualPlatform::present(const Screen& screen) { shown_ = screen; }
+void VirtualPlatform::present(const Screen& screen) {
+  shown_ = screen;
+}
 
 KeyWait VirtualPlatform::waitKey(std::optional<Micros> deadline) {
   const bool blocks = !deadline || *deadline > now_;

@@ -10,7 +10,12 @@ SceneId stepBack(Stage& /*s*/) {
 
 SceneId farApproach(Stage& s) {
   s.prompt("", s.game.approachReply);
-  return script::choose(s.game.approachReply, {{"a", SceneId::StepIn}, {"b", SceneId::FarApproach}, {"c", SceneId::Missed}, {"d", SceneId::Splits}}, SceneId::StepIn);
+  return script::choose(s.game.approachReply,
+                        {{"a", SceneId::StepIn},
+                         {"b", SceneId::FarApproach},
+                         {"c", SceneId::Missed},
+                         {"d", SceneId::Splits}},
+                        SceneId::StepIn);
 }
 
 SceneId stepIn(Stage& /*s*/) {
@@ -19,7 +24,12 @@ SceneId stepIn(Stage& /*s*/) {
 
 SceneId nearApproach(Stage& s) {
   s.prompt("", s.game.approachReply);
-  return script::choose(s.game.approachReply, {{"a", SceneId::Initiative}, {"b", SceneId::StepBack}, {"c", SceneId::AttackResolution}, {"d", SceneId::SplitsDefeat}}, SceneId::Initiative);
+  return script::choose(s.game.approachReply,
+                        {{"a", SceneId::Initiative},
+                         {"b", SceneId::StepBack},
+                         {"c", SceneId::AttackResolution},
+                         {"d", SceneId::SplitsDefeat}},
+                        SceneId::Initiative);
 }
 
 SceneId missed(Stage& /*s*/) {

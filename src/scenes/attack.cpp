@@ -11,13 +11,20 @@ SceneId attackResolution(Stage& s) {
     s.game.counterFlag = 5;
   }
   switch (s.game.outcome) {
-    case 1: return SceneId::Knockout;
-    case 4: return SceneId::TearOut;
-    case 5: return SceneId::HastaLaVista;
-    case 6: return SceneId::Projectile;
-    case 7: return SceneId::Whoomph;
-    case 8: return SceneId::Kiss;
-    default: return SceneId::Blocked;
+    case 1:
+      return SceneId::Knockout;
+    case 4:
+      return SceneId::TearOut;
+    case 5:
+      return SceneId::HastaLaVista;
+    case 6:
+      return SceneId::Projectile;
+    case 7:
+      return SceneId::Whoomph;
+    case 8:
+      return SceneId::Kiss;
+    default:
+      return SceneId::Blocked;
   }
 }
 

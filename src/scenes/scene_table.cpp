@@ -4,6 +4,7 @@ namespace kradox::scenes {
 
 const script::SceneTable& sceneTable() {
   // In SceneId order.
+  // clang-format off
   static constexpr script::SceneTable kTable = {
       welcome,           getReady,         getReadyBody,       stepBack,
       farApproach,       stepIn,           nearApproach,       initiative,
@@ -18,6 +19,7 @@ const script::SceneTable& sceneTable() {
       secondChanceReply, wiseWordsEnding,  plea,               paperScissorsStone,
       pssLesson,         telekineticVictory, coronation,       masterLament,
   };
+  // clang-format on
   return kTable;
 }
 

@@ -5,6 +5,7 @@
 namespace kradox::script {
 
 namespace {
+// clang-format off
 constexpr std::array<std::string_view, kSceneCount + 1> kNames = {
     "Welcome",         "GetReady",          "GetReadyBody",       "StepBack",
     "FarApproach",     "StepIn",            "NearApproach",       "Initiative",
@@ -20,8 +21,11 @@ constexpr std::array<std::string_view, kSceneCount + 1> kNames = {
     "PssLesson",       "TelekineticVictory", "Coronation",        "MasterLament",
     "End",
 };
+// clang-format on
 }  // namespace
 
-std::string_view sceneName(SceneId id) { return kNames[static_cast<std::size_t>(id)]; }
+std::string_view sceneName(SceneId id) {
+  return kNames[static_cast<std::size_t>(id)];
+}
 
 }  // namespace kradox::script

@@ -59,7 +59,9 @@ void Stage::floodOn(std::initializer_list<std::string_view> pieces, int limit) {
   } while (game.loopCounter <= static_cast<float>(limit));
 }
 
-void Stage::scrollOff() { lead(kScrollOffRows); }
+void Stage::scrollOff() {
+  lead(kScrollOffRows);
+}
 
 void Stage::portrait(Heading heading, std::string_view panel) {
   clear();

@@ -114,6 +114,8 @@ class Stage {
 SceneId choose(std::string_view reply, std::initializer_list<Branch> branches, SceneId otherwise);
 
 // True when `reply` is exactly `letter` (same length, same bytes).
-inline bool is(std::string_view reply, std::string_view letter) { return reply == letter; }
+inline bool is(std::string_view reply, std::string_view letter) {
+  return reply == letter;
+}
 
 }  // namespace kradox::script

@@ -6,7 +6,9 @@ void RiggedRandom::rig(int value, int k) {
   fractions_.push_back((static_cast<float>(value) - 0.5f) / static_cast<float>(k));
 }
 
-void RiggedRandom::reseed(float timeOfDay) { generator_.reseed(timeOfDay); }
+void RiggedRandom::reseed(float timeOfDay) {
+  generator_.reseed(timeOfDay);
+}
 
 float RiggedRandom::nextFraction() {
   if (fractions_.empty()) {
@@ -45,12 +47,20 @@ Game::Game() {
   runner.onScene([this](SceneId id) { road.push_back(id); });
 }
 
-void Game::recordBlocks() { record(platform, blocks); }
+void Game::recordBlocks() {
+  record(platform, blocks);
+}
 
-script::Ending Game::play() { return runner.run(); }
+script::Ending Game::play() {
+  return runner.run();
+}
 
-std::string SceneBench::text() const { return screenText(console.screen()); }
+std::string SceneBench::text() const {
+  return screenText(console.screen());
+}
 
-void SceneBench::recordBlocks() { record(platform, blocks); }
+void SceneBench::recordBlocks() {
+  record(platform, blocks);
+}
 
 }  // namespace kradox::testing

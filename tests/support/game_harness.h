@@ -20,7 +20,9 @@ using console::Micros;
 using script::SceneId;
 
 // Virtual-time lengths.
-constexpr Micros seconds(double s) { return static_cast<Micros>(s * 1e6); }
+constexpr Micros seconds(double s) {
+  return static_cast<Micros>(s * 1e6);
+}
 constexpr Micros kTick = static_cast<Micros>(console::kMicrosPerTick);
 
 // Draws that come out as the test says: each rigged value is handed to the
@@ -29,6 +31,8 @@ constexpr Micros kTick = static_cast<Micros>(console::kMicrosPerTick);
 class RiggedRandom final : public console::RandomSource {
  public:
   void rig(int value, int k);
+  // The next draw's fraction itself (0 <= f < 1).
+  void rigFraction(float f) { fractions_.push_back(f); }
   void reseed(float timeOfDay) override;
   float nextFraction() override;
   std::size_t rigsLeft() const { return fractions_.size(); }
@@ -41,8 +45,8 @@ class RiggedRandom final : public console::RandomSource {
 // One screen as the console showed it when it blocked.
 struct Snapshot {
   Micros at;
-  bool timed;           // a pause; otherwise a reply or a wait for a key
-  std::string text;     // rows, trailing blanks removed, joined by '\n'
+  bool timed;        // a pause; otherwise a reply or a wait for a key
+  std::string text;  // rows, trailing blanks removed, joined by '\n'
   console::Screen screen;
 };
 
