@@ -15,9 +15,11 @@ constexpr Frame kAnnouncement = {kFightLead, R"(
                                  3};
 
 constexpr std::string_view kMasterName = R"(
+
                               GRAND MASTER KRADOX!)";
 
 constexpr std::string_view kWarning = R"(
+
    Beware, for Grand Master Kradox is the ultimate fighter. Centuries of
    honing his technique have made him nearly invincible. He has the
    strength of a thousand men and is deadlier than a million cobras.
