@@ -230,7 +230,7 @@ TEST(Encounter, ThirteenSecondsWithoutKeysFromYesToTheDrawOfferMenu) {
   ASSERT_EQ(b.run(scenes::encounter), SceneId::DrawOffer);
   ASSERT_EQ(b.run(scenes::drawOffer), SceneId::DrawOfferReply);
   ASSERT_EQ(b.run(scenes::drawOfferReply), SceneId::FaceOff);
-  const Snapshot& menu = steps(b.blocks).back();
+  const Snapshot menu = steps(b.blocks).back();
   EXPECT_FALSE(menu.timed);
   EXPECT_EQ(rowAt(menu, 15), "What do you answer?");
   expectLasts(menu.at - answered, {3, 5, 1, 2, 2});
