@@ -51,8 +51,10 @@ constexpr Frame kEncounter[] = {
 
 }  // namespace
 
+// Blocks 14 s without key presses: the screen the player left stays up for
+// the first 2 s, then the announcement and the warning, which stay on screen
+// for the question below them.
 SceneId challenge(Stage& s) {
-  // The screen the player left stays up for the first pause.
   s.pause(2);
   s.frame(kAnnouncement);
   s.lines(kMasterName);
@@ -62,8 +64,9 @@ SceneId challenge(Stage& s) {
   return SceneId::ChallengeQuestion;
 }
 
+// Reads one reply without clearing; asking again neither clears nor pauses,
+// so the answers pile up below and scroll. "b" alone pauses (1 s).
 SceneId challengeQuestion(Stage& s) {
-  // Asking again neither clears nor pauses: the answers pile up and scroll.
   const std::string& reply = s.prompt(kQuestion, s.game.challengeReply);
   if (reply == "a") {
     return SceneId::Encounter;
@@ -81,6 +84,8 @@ SceneId challengeQuestion(Stage& s) {
   return SceneId::ChallengeQuestion;
 }
 
+// Blocks 13 s without key presses; leaves the cursor under the last frame,
+// where the draw-offer menu goes.
 SceneId encounter(Stage& s) {
   s.clear();
   s.line(" You have shown bravery and skill in battle, but I am sure you are");

@@ -92,6 +92,9 @@ constexpr Frame kLesson = {kFightLead, R"(
 
 }  // namespace
 
+// Reads one hand and blocks 8 s without key presses (3 s after a refused
+// reply, which leaves a cleared screen); draws the master's hand only after
+// the first 3 s.
 SceneId paperScissorsStone(Stage& s) {
   s.frame(kRules);
   const std::string& reply = s.prompt(kChoice, s.game.pssReply);
@@ -128,6 +131,7 @@ SceneId paperScissorsStone(Stage& s) {
   return s.game.pssResult == kLose ? SceneId::PssLesson : SceneId::PaperScissorsStone;
 }
 
+// Clears and blocks 3 s on the lesson.
 SceneId pssLesson(Stage& s) {
   s.frame(kLesson);
   return SceneId::SecondChance;

@@ -54,14 +54,16 @@ constexpr std::string_view kEpilogueEnd = R"(
 
 }  // namespace
 
+// Prints the menu under the last frame of the encounter, without a clear;
+// does not block.
 SceneId drawOffer(Stage& s) {
-  // Printed under the last frame of the encounter, without a clear.
   s.lines(kOfferMenu);
   return SceneId::DrawOfferReply;
 }
 
+// Reads one reply; the menu is not shown again, so deaf lines and replies
+// stack up under it (and scroll).
 SceneId drawOfferReply(Stage& s) {
-  // The menu is not shown again: deaf lines and replies stack up under it.
   const std::string& reply = s.prompt("", s.game.offerReply);
   const SceneId next = script::choose(
       reply,
@@ -73,16 +75,20 @@ SceneId drawOfferReply(Stage& s) {
   return next;
 }
 
+// Blocks 1 s; shows nothing.
 SceneId agreeToPeace(Stage& s) {
   s.pause(1);
   return SceneId::PeaceEnding;
 }
 
+// Clears and blocks 6 s on the two-figure peace frame.
 SceneId peaceEnding(Stage& s) {
   s.frame(kPeace);
   return SceneId::PeaceSpeech;
 }
 
+// Blocks on two waits for any key (after the speech, after "THE END.");
+// then the game is over.
 SceneId peaceSpeech(Stage& s) {
   s.portrait(Heading::Says, kPeacePortrait);
   s.line(kPeacePrompt);
