@@ -103,6 +103,12 @@ class SceneBench {
 // trailing empty rows dropped.
 std::string screenText(const console::Screen& screen);
 
+// `s` with its trailing blanks removed, as a screen row reads to the eye.
+std::string trimmed(std::string s);
+
+// One row of a screen (counted from 1) with its trailing blanks removed.
+std::string trimmedRow(const console::Screen& screen, int row);
+
 // `count` spaces and then `text`: a text placed at column `count`.
 std::string at(int column, std::string_view text);
 
