@@ -7,6 +7,7 @@
 
 #include "support/game_harness.h"
 #include "support/scene_runs.h"
+#include "support/screen_checks.h"
 
 namespace kradox::testing {
 namespace {

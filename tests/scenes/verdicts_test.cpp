@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/scene_runs.h"
+#include "support/screen_checks.h"
 
 namespace kradox::testing {
 namespace {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "support/game_harness.h"
-#include "support/screen_checks.h"
 
 namespace kradox::testing {
 

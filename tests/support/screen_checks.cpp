@@ -31,7 +31,7 @@ std::string screenOf(const std::vector<ScreenRow>& rows) {
 void expectRows(const std::vector<Snapshot>& shots, const std::vector<ShotRow>& rows) {
   for (const ShotRow& e : rows) {
     ASSERT_LT(e.shot, shots.size());
-    EXPECT_EQ(trimmedRow(shots[e.shot], e.row), e.text) << "block " << e.shot << " row " << e.row;
+    EXPECT_EQ(trimmedRow(shots[e.shot], e.row), e.text) << "shot " << e.shot << " row " << e.row;
   }
 }
 
