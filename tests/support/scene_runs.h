@@ -46,7 +46,7 @@ void expectEachLasts(const std::vector<Snapshot>& shots, Micros end,
 // (a reply blocks again for every key typed into it).
 std::vector<Snapshot> steps(const std::vector<Snapshot>& blocks);
 
-// What a scene run with no key pressed did.
+// What a scene run did: its pauses, their lengths and where it left things.
 struct SceneRun {
   SceneId next;
   std::vector<Snapshot> pauses;  // the screen at the start of each pause
