@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "scenes/final_stage_checks.h"
 #include "support/game_harness.h"
+#include "support/scene_runs.h"
+#include "support/screen_checks.h"
 
 namespace kradox::testing {
 namespace {
-
-using namespace final_stage;  // NOLINT(google-build-using-namespace)
 
 const std::string kQuestion = " Will you fight Grand Master Kradox?";
 const std::string kOptions = " (a) Yes (b) No (c) Maybe";
@@ -59,11 +58,7 @@ TEST(Challenge, KeepsTheOldScreenThenAnnouncesAndWarnsInFourSteps) {
   }
   EXPECT_EQ(b.game.loopCounter, 11.0f);
 
-  const int pauses[] = {2, 3, 1, 8};
-  for (std::size_t i = 0; i < 4; ++i) {
-    const Micros end = i + 1 < 4 ? shots[i + 1].at : b.platform.now();
-    expectLasts(end - shots[i].at, {pauses[i]});
-  }
+  expectEachLasts(shots, b.platform.now(), {2, 3, 1, 8});
 }
 
 TEST(Challenge, FourteenSecondsWithoutKeysFromTheChallengeToTheQuestion) {
@@ -75,8 +70,8 @@ TEST(Challenge, FourteenSecondsWithoutKeysFromTheChallengeToTheQuestion) {
   const std::vector<Snapshot> shots = steps(b.blocks);
   ASSERT_EQ(shots.size(), 5u);
   EXPECT_FALSE(shots[4].timed);
-  EXPECT_EQ(rowAt(shots[4], 21), kQuestion);
-  EXPECT_EQ(rowAt(shots[4], 22), kOptions);
+  EXPECT_EQ(trimmedRow(shots[4], 21), kQuestion);
+  EXPECT_EQ(trimmedRow(shots[4], 22), kOptions);
   expectLasts(shots[4].at, {2, 3, 1, 8});
 }
 
@@ -214,11 +209,7 @@ TEST(Encounter, ThreeFramesOfTheHeroBeforeTheMaster) {
   // The third frame ends on an empty row: what follows starts on the 15th.
   EXPECT_EQ(b.console.screen().row, 15);
   EXPECT_EQ(b.console.screen().col, 1);
-  const int pauses[] = {1, 2, 2};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const Micros end = i + 1 < 3 ? frames[i + 1].at : b.platform.now();
-    expectLasts(end - frames[i].at, {pauses[i]});
-  }
+  expectEachLasts(frames, b.platform.now(), {1, 2, 2});
 }
 
 TEST(Encounter, ThirteenSecondsWithoutKeysFromYesToTheDrawOfferMenu) {
@@ -232,7 +223,7 @@ TEST(Encounter, ThirteenSecondsWithoutKeysFromYesToTheDrawOfferMenu) {
   ASSERT_EQ(b.run(scenes::drawOfferReply), SceneId::FaceOff);
   const Snapshot menu = steps(b.blocks).back();
   EXPECT_FALSE(menu.timed);
-  EXPECT_EQ(rowAt(menu, 15), "What do you answer?");
+  EXPECT_EQ(trimmedRow(menu, 15), "What do you answer?");
   expectLasts(menu.at - answered, {3, 5, 1, 2, 2});
 }
 

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "scenes/final_stage_checks.h"
 #include "support/game_harness.h"
+#include "support/scene_runs.h"
+#include "support/screen_checks.h"
 
 namespace kradox::testing {
 namespace {
-
-using namespace final_stage;  // NOLINT(google-build-using-namespace)
 
 using Picture = std::vector<std::string>;
 
@@ -60,7 +59,7 @@ const std::vector<std::string> kRules = {
 void expectRules(const Snapshot& snap) {
   EXPECT_EQ(snap.text.substr(0, 5), std::string(5, '\n'));
   for (std::size_t i = 0; i < kRules.size(); ++i) {
-    EXPECT_EQ(rowAt(snap, 6 + static_cast<int>(i)), kRules[i]) << i;
+    EXPECT_EQ(trimmedRow(snap, 6 + static_cast<int>(i)), kRules[i]) << i;
   }
 }
 
@@ -76,7 +75,7 @@ TEST(PaperScissorsStone, TheRulesAndTheChoice) {
   ASSERT_FALSE(b.blocks.empty());
   EXPECT_FALSE(b.blocks[0].timed);
   expectRules(b.blocks[0]);
-  EXPECT_EQ(rowAt(b.blocks[0], 17), "?");
+  EXPECT_EQ(trimmedRow(b.blocks[0], 17), "?");
   EXPECT_EQ(b.game.loopCounter, 6.0f);
 }
 
@@ -123,9 +122,9 @@ TEST(PaperScissorsStone, EachOfTheNinePairsGivesItsResultAndRoad) {
     rows.emplace_back(" Grand Master Kradox Chose...");
     EXPECT_EQ(mine.text.substr(0, 5), std::string(5, '\n'));
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(rowAt(mine, 6 + static_cast<int>(i)), rows[i]) << i;
+      EXPECT_EQ(trimmedRow(mine, 6 + static_cast<int>(i)), rows[i]) << i;
     }
-    EXPECT_EQ(rowAt(mine, 16), "");
+    EXPECT_EQ(trimmedRow(mine, 16), "");
 
     // The master's hand below it; only his stone has an empty row first.
     rows.push_back(master.masterLine);
@@ -134,18 +133,18 @@ TEST(PaperScissorsStone, EachOfTheNinePairsGivesItsResultAndRoad) {
     }
     rows.insert(rows.end(), master.picture.begin(), master.picture.end());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(rowAt(both, 6 + static_cast<int>(i)), rows[i]) << i;
+      EXPECT_EQ(trimmedRow(both, 6 + static_cast<int>(i)), rows[i]) << i;
     }
     const int resultRow = 6 + static_cast<int>(rows.size());
-    EXPECT_EQ(rowAt(both, resultRow), "");
+    EXPECT_EQ(trimmedRow(both, resultRow), "");
     // After the master's stone the result line takes the 24th row, and its
     // line end scrolls the screen up by one.
     const int scrolled = resultRow == 24 ? 1 : 0;
     rows.push_back(c.line);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(rowAt(result, 6 - scrolled + static_cast<int>(i)), rows[i]) << i;
+      EXPECT_EQ(trimmedRow(result, 6 - scrolled + static_cast<int>(i)), rows[i]) << i;
     }
-    EXPECT_EQ(rowAt(result, resultRow + 1 - scrolled), "");
+    EXPECT_EQ(trimmedRow(result, resultRow + 1 - scrolled), "");
 
     expectLasts(both.at - mine.at, {3});
     expectLasts(result.at - both.at, {2});
@@ -172,8 +171,8 @@ TEST(PaperScissorsStone, OtherRepliesAreRefusedWithoutADrawAndTheScreenComesAnew
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_TRUE(shots[1].timed);
     const std::string typed = std::string(reply).empty() ? "?" : "? " + std::string(reply);
-    EXPECT_EQ(rowAt(shots[1], 17), typed);
-    EXPECT_EQ(rowAt(shots[1], 18), "Answer a, b, or c");
+    EXPECT_EQ(trimmedRow(shots[1], 17), typed);
+    EXPECT_EQ(trimmedRow(shots[1], 18), "Answer a, b, or c");
     expectLasts(b.platform.now() - shots[1].at, {3});
 
     // Round again: the whole screen is shown anew and this time it counts.
@@ -181,7 +180,7 @@ TEST(PaperScissorsStone, OtherRepliesAreRefusedWithoutADrawAndTheScreenComesAnew
     EXPECT_EQ(b.run(scenes::paperScissorsStone), SceneId::PaperScissorsStone);
     ASSERT_FALSE(b.blocks.empty());
     expectRules(b.blocks[0]);
-    EXPECT_EQ(rowAt(b.blocks[0], 18), "");
+    EXPECT_EQ(trimmedRow(b.blocks[0], 18), "");
     EXPECT_EQ(b.game.pssResult, 3);
   }
 }

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "scenes/final_stage_checks.h"
 #include "support/game_harness.h"
+#include "support/scene_runs.h"
+#include "support/screen_checks.h"
 
 namespace kradox::testing {
 namespace {
-
-using namespace final_stage;  // NOLINT(google-build-using-namespace)
 
 const std::vector<std::string> kMenu = {
     "What do you answer?",
@@ -152,9 +151,9 @@ TEST(PeaceSpeech, TheHippiePortraitThenTheEpilogueThenTheEnd) {
       " Press any key to continue being a spaced out dude...",
   };
   for (std::size_t i = 0; i < portrait.size(); ++i) {
-    EXPECT_EQ(rowAt(shots[1], 6 + static_cast<int>(i)), portrait[i]) << i;
+    EXPECT_EQ(trimmedRow(shots[1], 6 + static_cast<int>(i)), portrait[i]) << i;
   }
-  EXPECT_EQ(rowAt(shots[1], 20), "");
+  EXPECT_EQ(trimmedRow(shots[1], 20), "");
   // The columns the portrait keeps: edges, eyes, grin and speech.
   const std::string brow = shots[1].screen.rowText(10);
   EXPECT_EQ(brow.substr(16, 17), "/  ,__,   ,__,  \\");
@@ -180,9 +179,9 @@ TEST(PeaceSpeech, TheHippiePortraitThenTheEpilogueThenTheEnd) {
   };
   EXPECT_EQ(shots[2].text.substr(0, 5), std::string(5, '\n'));
   for (std::size_t i = 0; i < epilogue.size(); ++i) {
-    EXPECT_EQ(rowAt(shots[2], 6 + static_cast<int>(i)), epilogue[i]) << i;
+    EXPECT_EQ(trimmedRow(shots[2], 6 + static_cast<int>(i)), epilogue[i]) << i;
   }
-  EXPECT_EQ(rowAt(shots[2], 17), "");
+  EXPECT_EQ(trimmedRow(shots[2], 17), "");
   for (const std::string& row : epilogue) {
     EXPECT_TRUE(row.empty() || row.rfind("  ", 0) == 0) << row;
     EXPECT_LT(row.size(), 80u) << row;
@@ -251,14 +250,15 @@ TEST(PeaceRoads, AgreeingEndsInPeaceAfterTwoKeyWaits) {
     ADD_FAILURE() << "no such screen";
     return Snapshot{};
   };
-  const Snapshot reply = first(
-      [](const Snapshot& snap) { return !snap.timed && rowAt(snap, 15) == "What do you answer?"; });
+  const Snapshot reply = first([](const Snapshot& snap) {
+    return !snap.timed && trimmedRow(snap, 15) == "What do you answer?";
+  });
   const Snapshot frame = first([](const Snapshot& snap) {
-    return snap.timed && rowAt(snap, 11).find("Yeah, man, violence-") == 3;
+    return snap.timed && trimmedRow(snap, 11).find("Yeah, man, violence-") == 3;
   });
   const Snapshot speech = first([](const Snapshot& snap) {
     return !snap.timed &&
-           rowAt(snap, 19) == " Press any key to continue being a spaced out dude...";
+           trimmedRow(snap, 19) == " Press any key to continue being a spaced out dude...";
   });
   expectLasts(frame.at - reply.at, {1});
   expectLasts(speech.at - frame.at, {6, 2});
