@@ -96,8 +96,7 @@ const std::vector<Road>& roads() {
 
 bool shows(const console::Screen& screen, const std::string& row) {
   for (int r = 1; r <= console::Screen::kRows; ++r) {
-    std::string text = screen.rowText(r);
-    text.erase(text.find_last_not_of(' ') + 1);
+    const std::string text = trimmedRow(screen, r);
     if (text == row || (row.front() != ' ' && text.find(row) != std::string::npos)) {
       return true;
     }
