@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "scenes/bout_roads.h"
+#include "support/scene_runs.h"
 
 namespace kradox::testing {
 namespace {
-
-using bouts::lastedPause;
 
 constexpr const char* kCheer = "Phwoar! Great skills!";
 

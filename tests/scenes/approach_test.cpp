@@ -5,14 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "scenes/bout_roads.h"
+#include "support/scene_runs.h"
+#include "support/screen_checks.h"
 
 namespace kradox::testing {
 namespace {
-
-using bouts::lastedPause;
-using bouts::Row;
-using bouts::screenOf;
 
 const std::string kFarHead = at(33, "o   O");
 const std::string kFarBody = at(32, "(1) [8]");
@@ -23,7 +20,7 @@ TEST(Approach, EachSceneShowsItsFrameAtThePauseOrPrompt) {
     const char* name;
     script::SceneFn scene;
     const char* typed;
-    std::vector<Row> rows;
+    std::vector<ScreenRow> rows;
     bool timed;
   } cases[] = {
       {"FarApproach",

@@ -2,12 +2,12 @@
 // attack, and the six finishers frame by frame.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "scenes/frame_capture.h"
 #include "support/game_harness.h"
+#include "support/scene_runs.h"
+#include "support/screen_checks.h"
 
 namespace kradox::testing {
 namespace {
@@ -69,20 +69,8 @@ const std::vector<Fight>& fights() {
 }
 
 // A fight played from the near stance, as NearApproach leaves the screen.
-struct Played {
-  SceneRun run;
-  std::vector<console::Screen> frames;
-  float loopCounterAfter;
-};
-
-Played play(const Fight& f, std::int16_t counterFlag = 0) {
-  SceneBench b;
-  b.game.counterFlag = counterFlag;
-  b.stage.frame({script::kFightLead, script::kNearStance, script::kNoPause});
-  Played p{runScene(b, f.scene), {}, b.game.loopCounter};
-  for (std::size_t i = static_cast<std::size_t>(f.leadingPauses); i < p.run.pauses.size(); ++i) {
-    p.frames.push_back(p.run.pauses[i].screen);
-  }
+FightRun play(const Fight& f, std::int16_t counterFlag = 0) {
+  FightRun p = runFromNearStance(f.scene, f.leadingPauses, counterFlag);
   if (p.frames.size() < f.leads.size()) {
     p.frames.push_back(p.run.last);  // the last frame has no pause of its own
   }
@@ -90,12 +78,7 @@ Played play(const Fight& f, std::int16_t counterFlag = 0) {
 }
 
 const Fight& fight(std::string_view name) {
-  for (const Fight& f : fights()) {
-    if (f.name == name) {
-      return f;
-    }
-  }
-  throw std::logic_error("no such fight");
+  return byName(fights(), name);
 }
 
 TEST(AttackResolution, EachDrawLeadsWhereTheOutcomeTableSays) {
@@ -114,7 +97,7 @@ TEST(AttackResolution, EachDrawLeadsWhereTheOutcomeTableSays) {
     SceneBench b;
     b.game.counterFlag = 5;  // left over from an earlier counter attack
     b.random.rig(r.draw, 9);
-    b.stage.frame({script::kFightLead, script::kNearStance, script::kNoPause});
+    showNearStance(b);
     const std::string before = b.text();
     const SceneRun run = runScene(b, scenes::attackResolution);
     EXPECT_EQ(run.next, r.next);
@@ -129,7 +112,7 @@ TEST(AttackResolution, EachDrawLeadsWhereTheOutcomeTableSays) {
 TEST(Fights, PauseForTheirSecondsWithoutKeysAndLeaveWhereTheyShould) {
   for (const Fight& f : fights()) {
     SCOPED_TRACE(f.name);
-    const Played p = play(f);
+    const FightRun p = play(f);
     EXPECT_EQ(p.run.next, f.next);
     EXPECT_EQ(p.run.seconds, f.seconds);
   }
@@ -137,10 +120,10 @@ TEST(Fights, PauseForTheirSecondsWithoutKeysAndLeaveWhereTheyShould) {
 
 TEST(Fights, OnlyTheBlockAndHastaLaVistaPauseOnTheOldScreenFirst) {
   SceneBench near;
-  near.stage.frame({script::kFightLead, script::kNearStance, script::kNoPause});
+  showNearStance(near);
   for (const Fight& f : fights()) {
     SCOPED_TRACE(f.name);
-    const Played p = play(f);
+    const FightRun p = play(f);
     ASSERT_FALSE(p.run.pauses.empty());
     EXPECT_EQ(p.run.pauses.front().text == near.text(), f.leadingPauses == 1);
   }
@@ -148,15 +131,11 @@ TEST(Fights, OnlyTheBlockAndHastaLaVistaPauseOnTheOldScreenFirst) {
 
 TEST(Fights, EveryFrameKeepsItsLeadAndStandsOnTheThirteenthRow) {
   for (const Fight& f : fights()) {
-    const Played p = play(f);
+    const FightRun p = play(f);
     ASSERT_EQ(p.frames.size(), f.leads.size()) << f.name;
     for (std::size_t i = 0; i < p.frames.size(); ++i) {
       SCOPED_TRACE(::testing::Message() << f.name << " frame " << i + 1);
-      for (int r = 1; r <= f.leads[i]; ++r) {
-        EXPECT_EQ(trimmedRow(p.frames[i], r), "") << "row " << r;
-      }
-      EXPECT_NE(trimmedRow(p.frames[i], f.leads[i] + 1), "");
-      EXPECT_NE(trimmedRow(p.frames[i], 13), "");
+      expectFrameLead(p.frames[i], f.leads[i]);
     }
   }
 }
@@ -212,22 +191,22 @@ TEST(Fights, QuotedRowsStandAtTheirColumnsAndRows) {
       {"Kiss", {7, 11, 47, "o"}},
   };
   for (const Row& r : rows) {
-    const Played p = play(fight(r.scene));
+    const FightRun p = play(fight(r.scene));
     ASSERT_LE(static_cast<std::size_t>(r.q.frame), p.frames.size()) << r.scene;
     expectQuoted(p.frames[static_cast<std::size_t>(r.q.frame - 1)], r.q, r.scene);
   }
 }
 
 TEST(Fights, CaptionRowsBelowTheFiguresFollowAnEmptyRow) {
-  const Played whoomph = play(fight("Whoomph"));
+  const FightRun whoomph = play(fight("Whoomph"));
   EXPECT_EQ(trimmedRow(whoomph.frames[3], 14), "");
-  const Played kiss = play(fight("Kiss"));
+  const FightRun kiss = play(fight("Kiss"));
   EXPECT_EQ(trimmedRow(kiss.frames[0], 14), "");
   EXPECT_EQ(trimmedRow(kiss.frames[1], 15), "");  // the captions go with their frame
 }
 
 TEST(Knockout, TheRaisedFistIsTheByteAAInExactlyTheFirstSixFrames) {
-  const Played p = play(fight("Knockout"));
+  const FightRun p = play(fight("Knockout"));
   ASSERT_EQ(p.frames.size(), 9u);
   for (std::size_t i = 0; i < p.frames.size(); ++i) {
     SCOPED_TRACE(i + 1);
@@ -248,7 +227,7 @@ TEST(Fights, NoOtherFrameHoldsAByteAbove127) {
     if (f.name == "Knockout") {
       continue;
     }
-    const Played p = play(f);
+    const FightRun p = play(f);
     for (const console::Screen& s : p.frames) {
       EXPECT_TRUE(highBytes(s).empty()) << f.name;
     }
@@ -258,7 +237,7 @@ TEST(Fights, NoOtherFrameHoldsAByteAbove127) {
 TEST(Fights, OnlyHastaLaVistaAndProjectileScrollTheirLastFrameOff) {
   for (const Fight& f : fights()) {
     SCOPED_TRACE(f.name);
-    const Played p = play(f);
+    const FightRun p = play(f);
     if (f.scrollsOff) {
       EXPECT_EQ(screenText(p.run.last), "");
       EXPECT_NE(screenText(p.frames.back()), "");
@@ -270,14 +249,14 @@ TEST(Fights, OnlyHastaLaVistaAndProjectileScrollTheirLastFrameOff) {
 }
 
 TEST(Blocked, WithoutTheCounterFlagShowsTheCaptionAloneAndGoesBackToTheApproach) {
-  const Played p = play(fight("Blocked"), 0);
+  const FightRun p = play(fight("Blocked"), 0);
   EXPECT_EQ(p.run.next, SceneId::NearApproach);
   EXPECT_EQ(trimmedRow(p.run.last, 15), "");
   EXPECT_EQ(screenText(p.run.last), screenText(p.frames[0]));
 }
 
 TEST(Blocked, WithTheCounterFlagAddsTheCounterLineAfterTheSecondPause) {
-  const Played p = play(fight("Blocked"), 5);
+  const FightRun p = play(fight("Blocked"), 5);
   EXPECT_EQ(p.run.next, SceneId::ScaryAttack);
   EXPECT_EQ(p.run.seconds, (std::vector<int>{1, 1}));
   EXPECT_EQ(trimmedRow(p.run.pauses[1].screen, 15), "");  // not yet during the pause

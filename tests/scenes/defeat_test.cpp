@@ -2,12 +2,12 @@
 // punished, the defeat check and the defeat screens.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "scenes/frame_capture.h"
 #include "support/game_harness.h"
+#include "support/scene_runs.h"
+#include "support/screen_checks.h"
 
 namespace kradox::testing {
 namespace {
@@ -30,28 +30,12 @@ const std::vector<Attack>& attacks() {
 }
 
 const Attack& attack(std::string_view name) {
-  for (const Attack& a : attacks()) {
-    if (a.name == name) {
-      return a;
-    }
-  }
-  throw std::logic_error("no such attack");
+  return byName(attacks(), name);
 }
 
-struct Played {
-  SceneRun run;
-  std::vector<console::Screen> frames;
-};
-
 // An attack played from the near stance, as NearApproach leaves the screen.
-Played play(const Attack& a) {
-  SceneBench b;
-  b.stage.frame({script::kFightLead, script::kNearStance, script::kNoPause});
-  Played p{runScene(b, a.scene), {}};
-  for (std::size_t i = static_cast<std::size_t>(a.leadingPauses); i < p.run.pauses.size(); ++i) {
-    p.frames.push_back(p.run.pauses[i].screen);
-  }
-  return p;
+FightRun play(const Attack& a) {
+  return runFromNearStance(a.scene, a.leadingPauses);
 }
 
 TEST(Initiative, ADrawOfTwoPicksTheAttackAndShowsNothing) {
@@ -59,7 +43,7 @@ TEST(Initiative, ADrawOfTwoPicksTheAttackAndShowsNothing) {
   for (const auto& [draw, next] : cases) {
     SceneBench b;
     b.random.rig(draw, 2);
-    b.stage.frame({script::kFightLead, script::kNearStance, script::kNoPause});
+    showNearStance(b);
     const std::string before = b.text();
     const SceneRun run = runScene(b, scenes::initiative);
     EXPECT_EQ(run.next, next);
@@ -73,7 +57,7 @@ TEST(Initiative, ADrawOfTwoPicksTheAttackAndShowsNothing) {
 TEST(Attacks, PauseForTheirSecondsWithoutKeysAndGoToTheDefeatCheck) {
   for (const Attack& a : attacks()) {
     SCOPED_TRACE(a.name);
-    const Played p = play(a);
+    const FightRun p = play(a);
     EXPECT_EQ(p.run.next, SceneId::DefeatCheck);
     EXPECT_EQ(p.run.seconds, a.seconds);
     EXPECT_EQ(p.frames.size(), a.frames);
@@ -82,23 +66,19 @@ TEST(Attacks, PauseForTheirSecondsWithoutKeysAndGoToTheDefeatCheck) {
 
 TEST(Attacks, BothAttacksWaitOnTheOldScreenAndTheSplitsDoNot) {
   SceneBench near;
-  near.stage.frame({script::kFightLead, script::kNearStance, script::kNoPause});
+  showNearStance(near);
   for (const Attack& a : attacks()) {
-    const Played p = play(a);
+    const FightRun p = play(a);
     EXPECT_EQ(p.run.pauses.front().text == near.text(), a.leadingPauses == 1) << a.name;
   }
 }
 
 TEST(Attacks, EveryFrameHasALeadOfTenAndTheLegsOnTheThirteenthRow) {
   for (const Attack& a : attacks()) {
-    const Played p = play(a);
+    const FightRun p = play(a);
     for (std::size_t i = 0; i < p.frames.size(); ++i) {
       SCOPED_TRACE(::testing::Message() << a.name << " frame " << i + 1);
-      for (int r = 1; r <= script::kFightLead; ++r) {
-        EXPECT_EQ(trimmedRow(p.frames[i], r), "") << "row " << r;
-      }
-      EXPECT_NE(trimmedRow(p.frames[i], 11), "");
-      EXPECT_NE(trimmedRow(p.frames[i], 13), "");
+      expectFrameLead(p.frames[i], script::kFightLead);
       EXPECT_TRUE(highBytes(p.frames[i]).empty());
     }
   }
@@ -157,7 +137,7 @@ TEST(Attacks, QuotedRowsStandAtTheirColumnsAndRows) {
       {"SplitsDefeat", {5, 13, 30, "_o/_1_"}},
   };
   for (const Row& r : rows) {
-    const Played p = play(attack(r.scene));
+    const FightRun p = play(attack(r.scene));
     ASSERT_LE(static_cast<std::size_t>(r.q.frame), p.frames.size()) << r.scene;
     const console::Screen& screen = p.frames[static_cast<std::size_t>(r.q.frame - 1)];
     if (r.scene == "ScaryAttack" && r.q.text == "-HAHAHAHAH!") {
@@ -174,9 +154,9 @@ TEST(Attacks, QuotedRowsStandAtTheirColumnsAndRows) {
 }
 
 TEST(Attacks, TheFirstFrameCaptionsBelowTheFigures) {
-  const Played splits = play(attack("SplitsDefeat"));
+  const FightRun splits = play(attack("SplitsDefeat"));
   EXPECT_EQ(trimmedRow(splits.frames[0], 14), "");  // an empty fourth row first
-  const Played electric = play(attack("ElectricAttack"));
+  const FightRun electric = play(attack("ElectricAttack"));
   EXPECT_EQ(trimmedRow(electric.frames[1], 14), "");  // the buzz belongs to the first frame
 }
 
@@ -195,7 +175,7 @@ TEST(DefeatCheck, EndsTheGameForEitherPunishmentAndOtherwiseShowsTheDefeat) {
     SceneBench b;
     b.game.cleverFlag = c.cleverFlag;
     b.game.refusals = c.refusals;
-    b.stage.frame({script::kFightLead, script::kNearStance, script::kNoPause});
+    showNearStance(b);
     const std::string before = b.text();
     const SceneRun run = runScene(b, scenes::defeatCheck);
     EXPECT_EQ(run.next, c.next);

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "scenes/final_stage_checks.h"
 #include "support/game_harness.h"
+#include "support/scene_runs.h"
+#include "support/screen_checks.h"
 
 namespace kradox::testing {
 namespace {
-
-using namespace final_stage;  // NOLINT(google-build-using-namespace)
 
 const std::string kTooSlow =
     "              You must be quicker than that to defeat the Grand Master!";
@@ -55,7 +54,7 @@ TEST(FaceOff, WaitingAndEveryOtherReplyIsTooSlow) {
     const std::vector<Snapshot> shots = steps(b.blocks);
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_TRUE(shots[1].timed);
-    EXPECT_EQ(rowAt(shots[1], 17), kTooSlow);
+    EXPECT_EQ(trimmedRow(shots[1], 17), kTooSlow);
     expectLasts(b.platform.now() - shots[1].at, {3});
     EXPECT_EQ(b.game.faceOffReply, reply);
   }
@@ -72,7 +71,7 @@ TEST(Headbutt, FiveFramesOfTheSonicHeadbutt) {
   for (const Snapshot& snap : b.blocks) {
     EXPECT_TRUE(snap.timed);
     EXPECT_EQ(snap.text.substr(0, 10), std::string(10, '\n'));
-    EXPECT_EQ(rowAt(snap, 14), "");
+    EXPECT_EQ(trimmedRow(snap, 14), "");
   }
   expectRows(shots,
              {
@@ -100,11 +99,7 @@ TEST(Headbutt, LastsTwelveSecondsWithoutKeys) {
   b.run(scenes::headbutt);
   const std::vector<Snapshot> shots = steps(b.blocks);
   ASSERT_EQ(shots.size(), 5u);
-  const int pauses[] = {2, 2, 2, 2, 4};
-  for (std::size_t i = 0; i < 5; ++i) {
-    const Micros end = i + 1 < 5 ? shots[i + 1].at : b.platform.now();
-    expectLasts(end - shots[i].at, {pauses[i]});
-  }
+  expectEachLasts(shots, b.platform.now(), {2, 2, 2, 2, 4});
   expectLasts(b.platform.now(), {2, 2, 2, 2, 4});
 }
 
@@ -208,7 +203,7 @@ TEST(WiseWordsEnding, ThePartingAdviceWaitsForAKeyWithoutAskingAndEnds) {
   const std::size_t open = speech.find("''If at first you don't succeed");
   ASSERT_NE(open, std::string::npos);
   EXPECT_NE(speech.find("try, try again.''", open), std::string::npos);
-  EXPECT_EQ(rowAt(shown, 19), "");  // no line asks for the key
+  EXPECT_EQ(trimmedRow(shown, 19), "");  // no line asks for the key
   EXPECT_EQ(shown.text.find('\n', shown.text.rfind("|       |")), std::string::npos);
 }
 
@@ -323,7 +318,7 @@ TEST(Plea, EveryReplyGetsItsAnswerAndItsRoad) {
     EXPECT_EQ(trimmed(row), kAnswerPrefix + c.answer);
     EXPECT_EQ(row.substr(29, 2), "- ");
     // The answer fits on its row: the panel's next row is untouched.
-    EXPECT_EQ(rowAt(shots[3], 15), "        |    /       \\    |");
+    EXPECT_EQ(trimmedRow(shots[3], 15), "        |    /       \\    |");
   }
 }
 
@@ -337,7 +332,7 @@ TEST(Plea, AKeyPressedDuringTheMastersQuestionEndsItAndStartsTheReply) {
   EXPECT_EQ(b.game.pleaReply, "b");
   ASSERT_EQ(shots.size(), 4u);
   EXPECT_LE(shots[2].at, seconds(2.5) + kTick);
-  EXPECT_EQ(rowAt(shots[2], 24), "? b");
+  EXPECT_EQ(trimmedRow(shots[2], 24), "? b");
 }
 
 // --- Whole games through the final stage ------------------------------------------

@@ -5,14 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "scenes/bout_roads.h"
+#include "support/scene_runs.h"
 
 namespace kradox::testing {
 namespace {
 
-using bouts::blocksIn;
-using bouts::lastedPause;
-using bouts::SceneBlock;
 using script::Ending;
 
 constexpr const char* kBattleCry = " Get ready to fight!    ";
@@ -157,7 +154,7 @@ TEST(Opening, FirstBoutFloodPrintsSevenHundredTimes) {
 
   Game g;
   std::vector<SceneBlock> blocks;
-  bouts::tagBlocks(g, blocks);
+  tagBlocks(g, blocks);
   float counterAfterFlood = 0;
   g.runner.onScene([&](SceneId id) {
     if (id == SceneId::StepBack) {
@@ -178,7 +175,7 @@ TEST(Opening, LaterBoutFloodAfterStayingPrintsSixHundredNinetyTimes) {
 
   Game g;
   std::vector<SceneBlock> blocks;
-  bouts::tagBlocks(g, blocks);
+  tagBlocks(g, blocks);
   g.answer("Z\n");
   bouts::loseBout(g);
   bouts::stayOrGoReply(g, "a");

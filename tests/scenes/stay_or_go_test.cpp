@@ -4,16 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "scenes/bout_roads.h"
+#include "support/scene_runs.h"
+#include "support/screen_checks.h"
 
 namespace kradox::testing {
 namespace {
 
-using bouts::blocksIn;
-using bouts::lastedPause;
-using bouts::Row;
-using bouts::SceneBlock;
-using bouts::screenOf;
 using script::Ending;
 
 constexpr const char* kMenu = " Enter (a) Stay and fight  or (b) Go home and cry";
@@ -71,9 +67,7 @@ TEST(StayOrGo, EachTauntStandsAtItsColumn) {
   };
   for (const auto& c : cases) {
     Visit v("b", c.value);
-    std::string row = v.b.row(13);
-    row.erase(row.find_last_not_of(' ') + 1);
-    EXPECT_EQ(row, at(c.column, c.taunt)) << c.value;
+    EXPECT_EQ(trimmed(v.b.row(13)), at(c.column, c.taunt)) << c.value;
     EXPECT_EQ(v.b.game.outcome, c.value);
   }
 }
@@ -158,7 +152,7 @@ std::vector<SceneId> roadFromFirstStay(const Game& g) {
 TEST(StayOrGo, TwoRefusalsThenStayPlaysOnAndALaterSingleRefusalEndsTheGame) {
   Game g;
   std::vector<SceneBlock> blocks;
-  bouts::tagBlocks(g, blocks);
+  tagBlocks(g, blocks);
   g.answer("Zed\n");
   bouts::loseBout(g);
   bouts::stayOrGoReply(g, "A", 2);  // refusal 1

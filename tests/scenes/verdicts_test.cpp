@@ -6,16 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "scenes/bout_roads.h"
+#include "support/scene_runs.h"
+#include "support/screen_checks.h"
 
 namespace kradox::testing {
 namespace {
 
-using bouts::blocksIn;
-using bouts::lastedPause;
-using bouts::Row;
-using bouts::SceneBlock;
-using bouts::screenOf;
 using script::Ending;
 
 const std::string kHeading = "    Grand Master Kradox says...";
@@ -78,7 +74,7 @@ TEST(Verdicts, EveryRoadHomeEndsOnTheCowardScreen) {
   for (const auto& c : cases) {
     Game g;
     std::vector<SceneBlock> blocks;
-    bouts::tagBlocks(g, blocks);
+    tagBlocks(g, blocks);
     c.answers(g);
     g.answer("k");  // the key that sends him home
     EXPECT_EQ(g.play(), Ending::Scene) << c.road;
@@ -143,7 +139,7 @@ TEST(Verdicts, FifthWinShowsThePraiseAndItsKeyStartsTheStayOrGoReply) {
   // "a" ends the praise and is the first letter of the reply: Enter stays.
   Game stay;
   std::vector<SceneBlock> blocks;
-  bouts::tagBlocks(stay, blocks);
+  tagBlocks(stay, blocks);
   fiveWins(stay, "a");
   stay.rig(2, 7).answer("\n");
   stay.play();

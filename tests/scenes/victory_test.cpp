@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "scenes/final_stage_checks.h"
 #include "support/game_harness.h"
+#include "support/scene_runs.h"
+#include "support/screen_checks.h"
 
 namespace kradox::testing {
 namespace {
-
-using namespace final_stage;  // NOLINT(google-build-using-namespace)
 
 // --- TelekineticVictory ------------------------------------------------------------
 
@@ -65,11 +64,7 @@ TEST(TelekineticVictory, LastsSixteenSecondsWithoutKeys) {
   b.run(scenes::telekineticVictory);
   const std::vector<Snapshot> shots = steps(b.blocks);
   ASSERT_EQ(shots.size(), 8u);
-  const int pauses[] = {1, 2, 2, 2, 1, 1, 2, 5};
-  for (std::size_t i = 0; i < shots.size(); ++i) {
-    const Micros end = i + 1 < shots.size() ? shots[i + 1].at : b.platform.now();
-    expectLasts(end - shots[i].at, {pauses[i]});
-  }
+  expectEachLasts(shots, b.platform.now(), {1, 2, 2, 2, 1, 1, 2, 5});
   expectLasts(b.platform.now(), {1, 2, 2, 2, 1, 1, 2, 5});
 }
 
@@ -96,9 +91,9 @@ TEST(TelekineticVictory, TheNameFollowsDamnYouUnlessItDoesNotFit) {
     b.run(scenes::telekineticVictory);
     const std::vector<Snapshot> shots = steps(b.blocks);
     ASSERT_EQ(shots.size(), 8u);
-    EXPECT_EQ(rowAt(shots[7], 13), c.row13);
-    EXPECT_EQ(rowAt(shots[7], 14), c.row14);
-    EXPECT_EQ(rowAt(shots[7], 15), "");
+    EXPECT_EQ(trimmedRow(shots[7], 13), c.row13);
+    EXPECT_EQ(trimmedRow(shots[7], 14), c.row14);
+    EXPECT_EQ(trimmedRow(shots[7], 15), "");
     EXPECT_EQ(shots[7].screen.rowText(13).substr(0, 50), damnYou);
   }
 }
@@ -113,18 +108,16 @@ TEST(MasterLament, TheWonGameStaysFiveSecondsThenThreeLaments) {
   const std::vector<Snapshot> shots = steps(b.blocks);
   ASSERT_EQ(shots.size(), 4u);
   EXPECT_EQ(shots[0].text, "                              YOU WIN!");
-  const int pauses[] = {5, 8, 8, 8};
-  for (std::size_t i = 0; i < shots.size(); ++i) {
-    EXPECT_TRUE(shots[i].timed);
-    const Micros end = i + 1 < shots.size() ? shots[i + 1].at : b.platform.now();
-    expectLasts(end - shots[i].at, {pauses[i]});
+  for (const Snapshot& snap : shots) {
+    EXPECT_TRUE(snap.timed);
   }
+  expectEachLasts(shots, b.platform.now(), {5, 8, 8, 8});
   // No heading: the panel fills rows 8 to 17.
   for (std::size_t i = 1; i < shots.size(); ++i) {
     EXPECT_EQ(shots[i].text.substr(0, 7), std::string(7, '\n'));
-    EXPECT_EQ(rowAt(shots[i], 8), "                 _______________");
-    EXPECT_EQ(rowAt(shots[i], 9), "                /               \\");
-    EXPECT_EQ(rowAt(shots[i], 18), "");
+    EXPECT_EQ(trimmedRow(shots[i], 8), "                 _______________");
+    EXPECT_EQ(trimmedRow(shots[i], 9), "                /               \\");
+    EXPECT_EQ(trimmedRow(shots[i], 18), "");
   }
 }
 
@@ -233,7 +226,7 @@ TEST(Coronation, CongratulatesThenWaitsForAnyKey) {
   EXPECT_EQ(congratulation.text.substr(0, 10), std::string(10, '\n'));
   std::string said;
   for (int r = 11; r <= 16; ++r) {
-    const std::string row = rowAt(congratulation, r);
+    const std::string row = trimmedRow(congratulation, r);
     EXPECT_EQ(row.find_first_not_of(' '), 10u) << r;
     EXPECT_LE(row.size(), 70u) << r;
     said += row.substr(10) + " ";
@@ -243,9 +236,9 @@ TEST(Coronation, CongratulatesThenWaitsForAnyKey) {
         "bravery", "pyjamas", "wherever", "fighting elite", "beats you"}) {
     EXPECT_NE(said.find(words), std::string::npos) << words;
   }
-  EXPECT_EQ(rowAt(congratulation, 17), "");
-  EXPECT_EQ(rowAt(congratulation, 18), kPressSpace);
-  EXPECT_EQ(rowAt(congratulation, 19), "");
+  EXPECT_EQ(trimmedRow(congratulation, 17), "");
+  EXPECT_EQ(trimmedRow(congratulation, 18), kPressSpace);
+  EXPECT_EQ(trimmedRow(congratulation, 19), "");
   // 'x', not the space bar, ended that wait: the champion frames followed.
   EXPECT_TRUE(c.shots[1].timed);
 }
@@ -284,12 +277,12 @@ TEST(Coronation, ChampionFramesEndScreenAndCredits) {
   // Each credit line: one blank row, then the line at indent 1, then 3 s.
   for (int credit = 0; credit < 3; ++credit) {
     const Snapshot& shot = c.shots[static_cast<std::size_t>(4 + credit)];
-    const std::string row = rowAt(shot, 13 + 2 * credit);
+    const std::string row = trimmedRow(shot, 13 + 2 * credit);
     EXPECT_EQ(row.find_first_not_of(' '), 1u) << credit;
-    EXPECT_EQ(rowAt(shot, 14 + 2 * credit), "") << credit;
+    EXPECT_EQ(trimmedRow(shot, 14 + 2 * credit), "") << credit;
   }
-  const std::string programmers = rowAt(c.shots[4], 13);
-  const std::string testers = rowAt(c.shots[5], 15);
+  const std::string programmers = trimmedRow(c.shots[4], 13);
+  const std::string testers = trimmedRow(c.shots[5], 15);
   EXPECT_NE(programmers.find(" and "), std::string::npos);
   EXPECT_NE(testers.find(" and "), std::string::npos);
   EXPECT_NE(testers.find(", "), std::string::npos);
@@ -299,11 +292,11 @@ TEST(Coronation, ChampionFramesEndScreenAndCredits) {
 TEST(Coronation, TwentyOneSecondsFromTheCongratulationToTheClosingLine) {
   Crowned c("Ahmed");
   ASSERT_EQ(c.shots.size(), 8u);
-  const int pauses[] = {3, 4, 5, 3, 3, 3};
-  for (std::size_t i = 1; i <= 6; ++i) {
-    EXPECT_TRUE(c.shots[i].timed);
-    expectLasts(c.shots[i + 1].at - c.shots[i].at, {pauses[i - 1]});
+  const std::vector<Snapshot> frames(c.shots.begin() + 1, c.shots.begin() + 7);
+  for (const Snapshot& snap : frames) {
+    EXPECT_TRUE(snap.timed);
   }
+  expectEachLasts(frames, c.shots[7].at, {3, 4, 5, 3, 3, 3});
   expectLasts(c.shots[7].at - c.shots[0].at, {3, 4, 5, 3, 3, 3});
 }
 
@@ -327,9 +320,9 @@ TEST(Coronation, TheChampionLineFitsTheNameOrMovesTheTitleDown) {
     Crowned c(k.name);
     ASSERT_EQ(c.shots.size(), 8u);
     for (std::size_t frame = 1; frame <= 2; ++frame) {
-      EXPECT_EQ(rowAt(c.shots[frame], 15), k.row15) << frame;
-      EXPECT_EQ(rowAt(c.shots[frame], 16), k.row16) << frame;
-      EXPECT_EQ(rowAt(c.shots[frame], 17), "") << frame;
+      EXPECT_EQ(trimmedRow(c.shots[frame], 15), k.row15) << frame;
+      EXPECT_EQ(trimmedRow(c.shots[frame], 16), k.row16) << frame;
+      EXPECT_EQ(trimmedRow(c.shots[frame], 17), "") << frame;
     }
   }
   // With an empty name the title's leading space stands at column 19.
