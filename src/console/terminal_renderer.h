@@ -21,9 +21,9 @@ struct TerminalTraits {
 // remembers what the terminal shows between frames. Pure: no I/O, no clock.
 //
 // Every byte it returns is printable text in the terminal's encoding or a
-// control sequence of its own (cursor moves CSI H G C D, CR, CR LF, BS, SGR,
-// cursor visibility and shape, mode 2026), so nothing the game prints can
-// reach the terminal as a control character.
+// control sequence of its own (cursor moves CSI H G A B C D, CR, CR LF, BS,
+// erases CSI K and CSI J, SGR, cursor visibility and shape, mode 2026), so
+// nothing the game prints can reach the terminal as a control character.
 class TerminalRenderer {
  public:
   explicit TerminalRenderer(TerminalTraits traits = {});
@@ -59,6 +59,9 @@ class TerminalRenderer {
 
  private:
   void place(std::string& out, int row, int col, const Screen& screen);
+  void drawRow(std::string& out, int row, const Screen& screen);
+  // The last column of `row` that is not blank; 0 for a blank row.
+  static int lastInk(const Screen& screen, int row);
   void putCell(std::string& out, int row, int col, std::uint8_t byte);
   std::string glyph(std::uint8_t byte) const;
   std::string shapeBytes(CursorShape shape) const;

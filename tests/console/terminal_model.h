@@ -121,6 +121,14 @@ class TerminalModel {
       for (auto& r : cells_) {
         r.fill(' ');
       }
+    } else if ((f == 'K' || f == 'J') && params.empty()) {
+      // Erase to the end of the line; J also erases every row below.
+      for (int c = col_; c <= Screen::kCols; ++c) {
+        cells_[row_ - 1][c - 1] = ' ';
+      }
+      for (int r = row_ + 1; f == 'J' && r <= std::min(rows_, Screen::kRows); ++r) {
+        cells_[r - 1].fill(' ');
+      }
     } else {
       fault_ = "unknown sequence " + params + f;
     }

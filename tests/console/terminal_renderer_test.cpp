@@ -104,7 +104,7 @@ TEST(TerminalRenderer, GlyphsAreCodePage437InUtf8) {
   renderer.frame(s);
   s.put(1, 1, 0xAA);
   s.put(1, 2, 0x1B);  // the escape byte shows as its arrow glyph
-  EXPECT_EQ(renderer.frame(s), "\x1b[H\xc2\xac\xe2\x86\x90");
+  EXPECT_EQ(renderer.frame(s), "\xc2\xac\xe2\x86\x90");  // the blank screen left the cursor there
 }
 
 TEST(TerminalRenderer, AnotherEncodingGetsTheNearestAscii) {

@@ -133,6 +133,24 @@ case_small_window() {
   expect_cursor "4 4 1"
 }
 
+# The impersonation road to its end, pressing a key now and then until the
+# game ends by itself; whatever the ending screen, the status is 0 and the
+# modes are as they were.
+case_normal_end() {
+  start
+  skip_to "$NAME_PROMPT" reply
+  answer "Grand Master Kradox"
+  wait_for "Do not even DARE to impersonate the Grand Master, weakling"
+  local i
+  for i in $(seq 200); do
+    [ -s "$WORK/status" ] && break
+    keys Left
+    sleep 0.2
+  done
+  expect_status 0
+  expect_modes_restored
+}
+
 case_master_name() {
   needs_texts "Press any key to go home to you mum."
   start
