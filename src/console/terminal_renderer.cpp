@@ -19,6 +19,9 @@ constexpr int kMaxRewrite = 6;
 // Cells to blank beyond which an erase (and the move to it) is shorter.
 constexpr int kEraseCost = 4;
 
+// The bytes of a scroll inside margins, without its line feeds.
+constexpr int kScrollCost = 13;
+
 // Byte 0x00 shows as a blank: both are kept as the blank.
 int shownAs(std::uint8_t b) {
   return b == 0 ? ' ' : b;
@@ -189,6 +192,83 @@ void TerminalRenderer::drawRow(std::string& out, int r, const Screen& screen) {
   }
 }
 
+int TerminalRenderer::redrawCost(const Screen& screen, int shift) const {
+  // Cells still to draw if the shown rows moved up by `shift`; a row whose
+  // end must be blanked counts as an erase.
+  int cost = 0;
+  for (int r = 1; r <= Screen::kScrollBottom; ++r) {
+    const int from = r + shift;
+    bool blanking = false;
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      const int was = from <= Screen::kScrollBottom ? shown_[from - 1][c - 1] : ' ';
+      const int want = shownAs(screen.at(r, c));
+      if (was != want) {
+        if (want == ' ') {
+          blanking = true;
+        } else {
+          ++cost;
+        }
+      }
+    }
+    cost += blanking ? kEraseCost : 0;
+  }
+  return cost;
+}
+
+void TerminalRenderer::scrollWithOutput(std::string& out, const Screen& screen) {
+  // Output that scrolled rows 1 to 24 since the last frame is scrolled on
+  // the terminal too, when that saves drawing the rows again. Row 25 stays:
+  // on a taller terminal the scroll happens inside a margin of rows 1 to 24.
+  if (rows_ < Screen::kScrollBottom) {
+    return;
+  }
+  for (int r = 1; r <= Screen::kScrollBottom; ++r) {
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      if (shown_[r - 1][c - 1] < 0) {
+        return;
+      }
+    }
+  }
+  const int stay = redrawCost(screen, 0);
+  if (stay <= kScrollCost) {
+    return;  // a reply's echo and the like: nothing to gain
+  }
+  int best = 0;
+  int bestCost = stay;
+  for (int k = 1; k < Screen::kScrollBottom; ++k) {
+    const int cost = redrawCost(screen, k) + kScrollCost + k;
+    if (cost < bestCost) {
+      best = k;
+      bestCost = cost;
+    }
+  }
+  if (best == 0) {
+    return;
+  }
+  const bool margin = rows_ > Screen::kScrollBottom;
+  if (margin) {
+    out += "\x1b[1;24r";
+    usedMargins_ = true;
+  }
+  out += "\x1b[24H";
+  out.append(static_cast<std::size_t>(best), '\n');
+  if (margin) {
+    out += "\x1b[r";  // back to the whole screen; the cursor goes home
+    curRow_ = 1;
+    curCol_ = 1;
+  } else {
+    curRow_ = Screen::kScrollBottom;
+    curCol_ = 1;
+  }
+  for (int r = 1; r <= Screen::kScrollBottom; ++r) {
+    if (r + best <= Screen::kScrollBottom) {
+      shown_[r - 1] = shown_[r + best - 1];
+    } else {
+      shown_[r - 1].fill(' ');
+    }
+  }
+}
+
 std::string TerminalRenderer::frame(const Screen& screen) {
   if (!fits()) {
     return {};
@@ -198,6 +278,7 @@ std::string TerminalRenderer::frame(const Screen& screen) {
     cells += kColours;
     colours_ = true;
   }
+  scrollWithOutput(cells, screen);
   const int rows = std::min(rows_, Screen::kRows);
   // Blank rows at the bottom go with one erase when that is shorter.
   int blankFrom = rows + 1;
