@@ -95,13 +95,22 @@ case_break() {
   expect_modes_restored
 }
 
-case_sigterm() {
+# A signal from outside restores the terminal and ends the game with the
+# conventional status (128 + the signal's number).
+expect_signal_end() {
   start
   wait_for "This is a great arcade simulation"
-  kill -TERM "$(pid)"
-  expect_status 143
+  kill "-$1" "$(pid)"
+  expect_status "$2"
   expect_modes_restored
 }
+
+case_sigterm() { expect_signal_end TERM 143; }
+case_sigint() { expect_signal_end INT 130; }
+case_sighup() { expect_signal_end HUP 129; }
+case_sigquit() { expect_signal_end QUIT 131; }
+# A crash signal: the restore bytes prepared in advance, then the default death.
+case_sigsegv() { expect_signal_end SEGV 139; }
 
 case_stop_continue() {
   start
