@@ -297,7 +297,9 @@ struct TerminalPlatform::State {
           keys.push_back(e->key);
           break;
         case InputEvent::Kind::Refused:
+          // Still a key press: it ends a pause, but types nothing.
           write("\a");
+          keys.push_back(KeyPress::of(Key::Modifier));
           break;
         case InputEvent::Kind::KittyFlags:
           kittyAnswered = true;
