@@ -57,6 +57,7 @@ struct SignalShared {
 SignalShared gShared;
 std::atomic<int> gRestoreIndex{0};
 std::atomic<bool> gRaw{false};
+std::atomic<bool> gMarginsUsed{false};
 std::atomic<int> gCursorRow{1};
 std::atomic<int> gCursorCol{1};
 volatile std::sig_atomic_t gResized = 0;
@@ -93,6 +94,12 @@ bool restoreFromHandler() {
   char buf[32];
   std::size_t n = 0;
   buf[n++] = '\x18';
+  if (gMarginsUsed.load()) {
+    // A frame cut off may have left rows 1 to 24 as the scrolling margins.
+    for (const char c : {'\x1b', '[', 'r'}) {
+      buf[n++] = c;
+    }
+  }
   buf[n++] = '\x1b';
   buf[n++] = '[';
   auto number = [&](int v) {
@@ -290,7 +297,9 @@ struct TerminalPlatform::State {
           keys.push_back(e->key);
           break;
         case InputEvent::Kind::Refused:
+          // Still a key press: it ends a pause, but types nothing.
           write("\a");
+          keys.push_back(KeyPress::of(Key::Modifier));
           break;
         case InputEvent::Kind::KittyFlags:
           kittyAnswered = true;
@@ -351,6 +360,9 @@ struct TerminalPlatform::State {
     const std::string bytes = renderer.frame(last);
     if (!bytes.empty()) {
       write(bytes);
+    }
+    if (renderer.usedMargins()) {
+      gMarginsUsed.store(true);
     }
     gCursorRow.store(last.row);
     gCursorCol.store(last.visibleCol());

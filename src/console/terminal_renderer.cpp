@@ -16,6 +16,16 @@ constexpr std::string_view kSyncBegin = "\x1b[?2026h";
 constexpr std::string_view kSyncEnd = "\x1b[?2026l";
 // Rewriting this many unchanged cells is tried before a cursor move.
 constexpr int kMaxRewrite = 6;
+// Cells to blank beyond which an erase (and the move to it) is shorter.
+constexpr int kEraseCost = 4;
+
+// The bytes of a scroll inside margins, without its line feeds.
+constexpr int kScrollCost = 13;
+
+// Byte 0x00 shows as a blank: both are kept as the blank.
+int shownAs(std::uint8_t b) {
+  return b == 0 ? ' ' : b;
+}
 
 std::string csi(int n, char final) {
   return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final;
@@ -112,7 +122,7 @@ void TerminalRenderer::place(std::string& out, int row, int col, const Screen& s
         // Cells passed over already show what the screen holds.
         std::string again;
         for (int c = curCol_; c < col; ++c) {
-          again += glyph(screen.at(row, c));
+          again += glyph(static_cast<std::uint8_t>(shownAs(screen.at(row, c))));
         }
         if (again.size() < best.size()) {
           best = std::move(again);
@@ -140,11 +150,123 @@ void TerminalRenderer::place(std::string& out, int row, int col, const Screen& s
   out += best;
   if (rewrite) {
     for (int c = curCol_; c < col; ++c) {
-      shown_[row - 1][c - 1] = screen.at(row, c);
+      shown_[row - 1][c - 1] = shownAs(screen.at(row, c));
     }
   }
   curRow_ = row;
   curCol_ = col;
+}
+
+int TerminalRenderer::lastInk(const Screen& screen, int row) {
+  for (int c = Screen::kCols; c >= 1; --c) {
+    if (shownAs(screen.at(row, c)) != ' ') {
+      return c;
+    }
+  }
+  return 0;
+}
+
+void TerminalRenderer::drawRow(std::string& out, int r, const Screen& screen) {
+  // The row's blank end goes with one erase to the end of the line when it
+  // replaces more than a few cells.
+  const int ink = lastInk(screen, r);
+  int toBlank = 0;
+  for (int c = ink + 1; c <= Screen::kCols; ++c) {
+    toBlank += shown_[r - 1][c - 1] != ' ' ? 1 : 0;
+  }
+  const bool erase = toBlank > kEraseCost;
+  const int drawTo = erase ? ink : Screen::kCols;
+  for (int c = 1; c <= drawTo; ++c) {
+    const int b = shownAs(screen.at(r, c));
+    if (shown_[r - 1][c - 1] != b) {
+      place(out, r, c, screen);
+      putCell(out, r, c, static_cast<std::uint8_t>(b));
+    }
+  }
+  if (erase) {
+    place(out, r, ink + 1, screen);
+    out += "\x1b[K";
+    for (int c = ink + 1; c <= Screen::kCols; ++c) {
+      shown_[r - 1][c - 1] = ' ';
+    }
+  }
+}
+
+int TerminalRenderer::redrawCost(const Screen& screen, int shift) const {
+  // Cells still to draw if the shown rows moved up by `shift`; a row whose
+  // end must be blanked counts as an erase.
+  int cost = 0;
+  for (int r = 1; r <= Screen::kScrollBottom; ++r) {
+    const int from = r + shift;
+    bool blanking = false;
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      const int was = from <= Screen::kScrollBottom ? shown_[from - 1][c - 1] : ' ';
+      const int want = shownAs(screen.at(r, c));
+      if (was != want) {
+        if (want == ' ') {
+          blanking = true;
+        } else {
+          ++cost;
+        }
+      }
+    }
+    cost += blanking ? kEraseCost : 0;
+  }
+  return cost;
+}
+
+void TerminalRenderer::scrollWithOutput(std::string& out, const Screen& screen) {
+  // Output that scrolled rows 1 to 24 since the last frame is scrolled on
+  // the terminal too, when that saves drawing the rows again. Row 25 stays:
+  // on a taller terminal the scroll happens inside a margin of rows 1 to 24.
+  if (rows_ < Screen::kScrollBottom) {
+    return;
+  }
+  for (int r = 1; r <= Screen::kScrollBottom; ++r) {
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      if (shown_[r - 1][c - 1] < 0) {
+        return;
+      }
+    }
+  }
+  const int stay = redrawCost(screen, 0);
+  if (stay <= kScrollCost) {
+    return;  // a reply's echo and the like: nothing to gain
+  }
+  int best = 0;
+  int bestCost = stay;
+  for (int k = 1; k < Screen::kScrollBottom; ++k) {
+    const int cost = redrawCost(screen, k) + kScrollCost + k;
+    if (cost < bestCost) {
+      best = k;
+      bestCost = cost;
+    }
+  }
+  if (best == 0) {
+    return;
+  }
+  const bool margin = rows_ > Screen::kScrollBottom;
+  if (margin) {
+    out += "\x1b[1;24r";
+    usedMargins_ = true;
+  }
+  out += "\x1b[24H";
+  out.append(static_cast<std::size_t>(best), '\n');
+  if (margin) {
+    out += "\x1b[r";  // back to the whole screen; the cursor goes home
+    curRow_ = 1;
+    curCol_ = 1;
+  } else {
+    curRow_ = Screen::kScrollBottom;
+    curCol_ = 1;
+  }
+  for (int r = 1; r <= Screen::kScrollBottom; ++r) {
+    if (r + best <= Screen::kScrollBottom) {
+      shown_[r - 1] = shown_[r + best - 1];
+    } else {
+      shown_[r - 1].fill(' ');
+    }
+  }
 }
 
 std::string TerminalRenderer::frame(const Screen& screen) {
@@ -156,21 +278,38 @@ std::string TerminalRenderer::frame(const Screen& screen) {
     cells += kColours;
     colours_ = true;
   }
+  scrollWithOutput(cells, screen);
   const int rows = std::min(rows_, Screen::kRows);
-  for (int r = 1; r <= rows; ++r) {
+  // Blank rows at the bottom go with one erase when that is shorter.
+  int blankFrom = rows + 1;
+  while (blankFrom > 1 && lastInk(screen, blankFrom - 1) == 0) {
+    --blankFrom;
+  }
+  int toBlank = 0;
+  for (int r = blankFrom; r <= rows; ++r) {
     for (int c = 1; c <= Screen::kCols; ++c) {
-      const std::uint8_t b = screen.at(r, c);
-      if (shown_[r - 1][c - 1] != b) {
-        place(cells, r, c, screen);
-        putCell(cells, r, c, b);
-      }
+      toBlank += shown_[r - 1][c - 1] != ' ' ? 1 : 0;
+    }
+  }
+  const int drawTo = toBlank > kEraseCost ? blankFrom - 1 : rows;
+  for (int r = 1; r <= drawTo; ++r) {
+    drawRow(cells, r, screen);
+  }
+  if (drawTo < rows) {
+    place(cells, drawTo + 1, 1, screen);
+    cells += "\x1b[J";
+    for (int r = drawTo + 1; r <= rows; ++r) {
+      shown_[r - 1].fill(' ');
     }
   }
 
   std::string out;
   const bool wantShown = screen.cursorShape != CursorShape::Hidden;
-  if (visible_ != 0 && (!wantShown || (!cells.empty() && !traits_.synchronized))) {
-    out += kHide;  // no cursor flitting over the cells being drawn
+  // While a reply is typed the cursor stays on: the echo of a key is a cell
+  // or two, written in one go, and hiding it around them would cost more
+  // bytes than the cells themselves.
+  if (visible_ != 0 && !wantShown) {
+    out += kHide;
     visible_ = 0;
   }
   out += cells;

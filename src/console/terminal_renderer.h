@@ -21,9 +21,10 @@ struct TerminalTraits {
 // remembers what the terminal shows between frames. Pure: no I/O, no clock.
 //
 // Every byte it returns is printable text in the terminal's encoding or a
-// control sequence of its own (cursor moves CSI H G C D, CR, CR LF, BS, SGR,
-// cursor visibility and shape, mode 2026), so nothing the game prints can
-// reach the terminal as a control character.
+// control sequence of its own (cursor moves CSI H G A B C D, CR, CR LF, BS,
+// erases CSI K and CSI J, scrolling by LF inside margins CSI 1;24 r, SGR,
+// cursor visibility and shape, mode 2026), so
+// nothing the game prints can reach the terminal as a control character.
 class TerminalRenderer {
  public:
   explicit TerminalRenderer(TerminalTraits traits = {});
@@ -56,9 +57,17 @@ class TerminalRenderer {
 
   // The shape set last; true when it differs from the user's.
   bool shapeChanged() const { return shapeChanged_; }
+  // True once a frame has set scrolling margins (always reset by the same
+  // frame; a signal cutting a frame short must reset them too).
+  bool usedMargins() const { return usedMargins_; }
 
  private:
   void place(std::string& out, int row, int col, const Screen& screen);
+  void drawRow(std::string& out, int row, const Screen& screen);
+  void scrollWithOutput(std::string& out, const Screen& screen);
+  int redrawCost(const Screen& screen, int shift) const;
+  // The last column of `row` that is not blank; 0 for a blank row.
+  static int lastInk(const Screen& screen, int row);
   void putCell(std::string& out, int row, int col, std::uint8_t byte);
   std::string glyph(std::uint8_t byte) const;
   std::string shapeBytes(CursorShape shape) const;
@@ -74,6 +83,7 @@ class TerminalRenderer {
   int visible_ = -1;  // the cursor's visibility: -1 unknown, 0 hidden, 1 shown
   CursorShape shape_ = CursorShape::Hidden;  // Hidden: the user's own shape
   bool shapeChanged_ = false;
+  bool usedMargins_ = false;
 };
 
 }  // namespace kradox::console

@@ -34,10 +34,11 @@ class TerminalModel {
         wrapPending_ = false;
         ++i;
       } else if (b == '\n') {
-        if (row_ == rows_) {
-          fault_ = "line feed on the bottom row scrolls";
+        if (row_ == bottom_) {
+          scrollUp();
+        } else {
+          row_ = std::min(row_ + 1, rows_);
         }
-        row_ = std::min(row_ + 1, rows_);
         wrapPending_ = false;
         ++i;
       } else if (b == '\b') {
@@ -61,6 +62,7 @@ class TerminalModel {
   bool cursorShown() const { return shown_; }
   int cursorStyle() const { return style_; }
   bool synchronizing() const { return sync_; }
+  bool wholeScreenScrolls() const { return top_ == 1 && bottom_ == rows_; }
   const std::optional<std::string>& fault() const { return fault_; }
 
  private:
@@ -102,6 +104,11 @@ class TerminalModel {
       style_ = std::stoi(params);
     } else if (!params.empty() && params[0] == '?' && f == 'c') {
       style_ = 100 + std::stoi(params.substr(1));
+    } else if (f == 'r') {
+      top_ = num(0, 1);
+      bottom_ = num(1, rows_);
+      row_ = 1;
+      col_ = 1;
     } else if (f == 'H') {
       row_ = std::clamp(num(0, 1), 1, rows_);
       col_ = std::clamp(num(1, 1), 1, cols_);
@@ -120,6 +127,14 @@ class TerminalModel {
     } else if (f == 'J' && params == "2") {
       for (auto& r : cells_) {
         r.fill(' ');
+      }
+    } else if ((f == 'K' || f == 'J') && params.empty()) {
+      // Erase to the end of the line; J also erases every row below.
+      for (int c = col_; c <= Screen::kCols; ++c) {
+        cells_[row_ - 1][c - 1] = ' ';
+      }
+      for (int r = row_ + 1; f == 'J' && r <= std::min(rows_, Screen::kRows); ++r) {
+        cells_[r - 1].fill(' ');
       }
     } else {
       fault_ = "unknown sequence " + params + f;
@@ -170,8 +185,25 @@ class TerminalModel {
     return i + len;
   }
 
+  // Rows top_ to bottom_ move up one; the new bottom row is blank. Rows
+  // below the model's 25 are not kept.
+  void scrollUp() {
+    for (int r = top_; r < bottom_; ++r) {
+      if (r < Screen::kRows) {
+        cells_[r - 1] = cells_[r];
+      } else if (r == Screen::kRows) {
+        cells_[r - 1].fill('?');  // what came from below is not known
+      }
+    }
+    if (bottom_ <= Screen::kRows) {
+      cells_[bottom_ - 1].fill(' ');
+    }
+  }
+
   int rows_;
   int cols_;
+  int top_ = 1;
+  int bottom_ = rows_;
   bool utf8_;
   std::array<std::array<std::uint8_t, Screen::kCols>, Screen::kRows> cells_{};
   int row_ = 1;

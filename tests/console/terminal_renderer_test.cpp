@@ -36,6 +36,11 @@ class ScreenChurn {
  public:
   explicit ScreenChurn(unsigned seed) : rng_(seed) {}
   Screen next(int rows) {
+    if (pick(0, 3) == 0) {
+      for (int k = pick(1, 30); k > 0; --k) {
+        screen_.scrollUp();
+      }
+    }
     const int edits = pick(0, 4) == 0 ? 2000 : pick(0, 30);
     for (int i = 0; i < edits; ++i) {
       screen_.put(pick(1, rows), pick(1, Screen::kCols), static_cast<std::uint8_t>(pick(0, 255)));
@@ -75,6 +80,32 @@ TEST(TerminalRenderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
   }
 }
 
+TEST(TerminalRenderer, ScrollsWithTheOutputAndLeavesRow25Alone) {
+  for (const int rows : {24, 25, 30}) {
+    TerminalRenderer renderer;
+    renderer.resize(rows, 80);
+    TerminalModel term(rows, 80);
+    Screen s;
+    for (int r = 1; r <= Screen::kScrollBottom; ++r) {
+      for (int c = 1; c <= 60; ++c) {
+        s.put(r, c, static_cast<std::uint8_t>('A' + (r + c) % 26));
+      }
+    }
+    if (rows > 24) {
+      s.put(25, 1, '!');  // never so in the game, but nothing may move it
+    }
+    term.apply(renderer.frame(s));
+    s.scrollUp();
+    s.scrollUp();
+    s.put(24, 1, 'z');
+    const std::string out = renderer.frame(s);
+    EXPECT_LT(out.size(), 40u) << rows << " rows";
+    term.apply(out);
+    expectShows(term, s, std::min(rows, 25));
+    EXPECT_TRUE(term.wholeScreenScrolls());
+  }
+}
+
 TEST(TerminalRenderer, WritesNothingWhenNothingChanged) {
   TerminalRenderer renderer;
   Screen s;
@@ -103,8 +134,8 @@ TEST(TerminalRenderer, GlyphsAreCodePage437InUtf8) {
   Screen s;
   renderer.frame(s);
   s.put(1, 1, 0xAA);
-  s.put(1, 2, 0x1B);  // the escape byte shows as its arrow glyph
-  EXPECT_EQ(renderer.frame(s), "\x1b[H\xc2\xac\xe2\x86\x90");
+  s.put(1, 2, 0x1B);                                     // the escape byte shows as its arrow glyph
+  EXPECT_EQ(renderer.frame(s), "\xc2\xac\xe2\x86\x90");  // the blank screen left the cursor there
 }
 
 TEST(TerminalRenderer, AnotherEncodingGetsTheNearestAscii) {

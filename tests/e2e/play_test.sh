@@ -95,13 +95,22 @@ case_break() {
   expect_modes_restored
 }
 
-case_sigterm() {
+# A signal from outside restores the terminal and ends the game with the
+# conventional status (128 + the signal's number).
+expect_signal_end() {
   start
   wait_for "This is a great arcade simulation"
-  kill -TERM "$(pid)"
-  expect_status 143
+  kill "-$1" "$(pid)"
+  expect_status "$2"
   expect_modes_restored
 }
+
+case_sigterm() { expect_signal_end TERM 143; }
+case_sigint() { expect_signal_end INT 130; }
+case_sighup() { expect_signal_end HUP 129; }
+case_sigquit() { expect_signal_end QUIT 131; }
+# A crash signal: the restore bytes prepared in advance, then the default death.
+case_sigsegv() { expect_signal_end SEGV 139; }
 
 case_stop_continue() {
   start
@@ -131,6 +140,24 @@ case_small_window() {
   wait_for "? ab"
   expect_title_screen
   expect_cursor "4 4 1"
+}
+
+# The impersonation road to its end, pressing a key now and then until the
+# game ends by itself; whatever the ending screen, the status is 0 and the
+# modes are as they were.
+case_normal_end() {
+  start
+  skip_to "$NAME_PROMPT" reply
+  answer "Grand Master Kradox"
+  wait_for "Do not even DARE to impersonate the Grand Master, weakling"
+  local i
+  for i in $(seq 200); do
+    [ -s "$WORK/status" ] && break
+    keys Left
+    sleep 0.2
+  done
+  expect_status 0
+  expect_modes_restored
 }
 
 case_master_name() {

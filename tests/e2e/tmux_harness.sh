@@ -30,6 +30,7 @@ fail() {
 start() {
   local input=${1:-}
   cat >"$WORK/run.sh" <<RUN
+ulimit -c 0
 stty -g > "$WORK/before"
 sh -c 'echo \$\$ > "$WORK/pid"; exec "$GAME" $input'
 echo \$? > "$WORK/status"

@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Measures, through a pty, what a whole process does while the game waits.
+
+  pause_bench.py PAUSE_PROBE KRADOX_FIGHTER
+
+- CPU time used per second of a pause running its course, and of a wait for
+  a key (against 1,000 ms for a loop that busy-waits);
+- the time from a key written to the terminal to the end of a pause
+  (median and 99th percentile over 200 presses);
+- the time from start to the first screen of kradox-fighter (the whole
+  welcome flood received), with the device-attributes query answered at
+  once as terminals do, and unanswered (the game's time-out).
+"""
+import os
+import pty
+import select
+import statistics
+import sys
+import time
+
+
+def spawn(argv, pass_fd=None):
+    pid, master = pty.fork()
+    if pid == 0:
+        os.environ["TERM"] = "xterm-256color"
+        os.environ["LANG"] = "C.UTF-8"
+        os.execv(argv[0], argv)
+    return pid, master
+
+
+class Terminal:
+    """The master side of the pty: drains output, answers the queries."""
+
+    def __init__(self, master, answer=True):
+        self.master = master
+        self.answer = answer
+        self.output = b""
+
+    def pump(self, timeout):
+        r, _, _ = select.select([self.master], [], [], timeout)
+        if not r:
+            return False
+        try:
+            data = os.read(self.master, 65536)
+        except OSError:
+            return False
+        self.output += data
+        if self.answer and b"\x1b[c" in data:
+            os.write(self.master, b"\x1b[?62;22c")
+        return True
+
+
+def probe(probe_bin, args, driver):
+    rfd, wfd = os.pipe()
+    os.set_inheritable(wfd, True)
+    pid, master = spawn([probe_bin] + args + [str(wfd)])
+    os.close(wfd)
+    term = Terminal(master)
+    lines = []
+    buf = b""
+
+    def next_line(timeout=60):
+        nonlocal buf
+        end = time.monotonic() + timeout
+        while b"\n" not in buf:
+            r, _, _ = select.select([rfd, master], [], [], max(0, end - time.monotonic()))
+            if not r:
+                raise TimeoutError("probe silent")
+            if master in r:
+                term.pump(0)
+            if rfd in r:
+                buf += os.read(rfd, 4096)
+        line, buf = buf.split(b"\n", 1)
+        return line.decode().split()
+
+    result = driver(next_line, lambda b: os.write(master, b), term)
+    os.waitpid(pid, 0)
+    return result
+
+
+def latency(probe_bin, count=200):
+    def drive(next_line, press, term):
+        out = []
+        for _ in range(count):
+            kind, _ = next_line()
+            assert kind == "B"
+            time.sleep(0.01)  # the pause is under way
+            t0 = time.monotonic_ns() // 1000
+            press(b"\x1b[D")
+            kind, t_end = next_line()
+            assert kind == "E"
+            out.append(int(t_end) - t0)
+        return out
+
+    lat = sorted(probe(probe_bin, ["latency", str(count)], drive))
+    p99 = lat[min(len(lat) - 1, int(len(lat) * 0.99))]
+    return statistics.median(lat), p99, lat[-1]
+
+
+def cpu(probe_bin, mode, seconds=10):
+    def drive(next_line, press, term):
+        next_line()
+        if mode == "wait":
+            end = time.monotonic() + seconds
+            while time.monotonic() < end:
+                term.pump(end - time.monotonic())
+            press(b"x")
+        _, cpu_us, wall_us = next_line(seconds + 30)
+        return int(cpu_us), int(wall_us)
+
+    args = ["idle", str(seconds)] if mode == "idle" else ["wait"]
+    cpu_us, wall_us = probe(probe_bin, args, drive)
+    return cpu_us / (wall_us / 1e6) / 1000.0  # ms of CPU per second
+
+
+def first_screen(game, answer, runs=5):
+    times = []
+    for _ in range(runs):
+        t0 = time.monotonic()
+        pid, master = spawn([game])
+        term = Terminal(master, answer)
+        while term.output.count(b"WELCOME PEOPLE") < 100:
+            if not term.pump(5):
+                raise TimeoutError("no first screen")
+        times.append((time.monotonic() - t0) * 1000)
+        os.kill(pid, 15)
+        os.waitpid(pid, 0)
+        os.close(master)
+    return statistics.median(times)
+
+
+def main():
+    probe_bin, game = sys.argv[1], sys.argv[2]
+    idle = cpu(probe_bin, "idle")
+    wait = cpu(probe_bin, "wait")
+    med, p99, worst = latency(probe_bin)
+    fs_answered = first_screen(game, True)
+    fs_silent = first_screen(game, False)
+    print(f"CPU while a pause runs its course: {idle * 1000:.1f} us per second "
+          f"({idle:.4f} ms/s; busy-waiting: 1000 ms/s)")
+    print(f"CPU while waiting for a key:       {wait * 1000:.1f} us per second "
+          f"({wait:.4f} ms/s)")
+    print(f"key press to end of pause: median {med / 1000:.3f} ms, "
+          f"99th percentile {p99 / 1000:.3f} ms, worst {worst / 1000:.3f} ms (200 presses)")
+    print(f"start to first screen: {fs_answered:.1f} ms (queries answered), "
+          f"{fs_silent:.1f} ms (terminal that never answers)")
+
+
+if __name__ == "__main__":
+    main()

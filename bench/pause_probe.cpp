@@ -1,0 +1,80 @@
+// Pauses and waits on the real terminal and reports, on the file descriptor
+// it is given, when each began and ended and the CPU time it used. Driven
+// through a pty by pause_bench.py.
+//   pause_probe latency COUNT FD   COUNT pauses of 30 s, each ended by a key
+//   pause_probe idle SECONDS FD    one pause that runs its course
+//   pause_probe wait FD            one wait for a key
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "console/generator.h"
+#include "console/terminal_platform.h"
+
+namespace {
+
+long long nowMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+long long cpuMicros() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1'000'000LL + ru.ru_utime.tv_usec +
+         ru.ru_stime.tv_usec;
+}
+
+void say(int fd, const std::string& line) {
+  const std::string l = line + "\n";
+  [[maybe_unused]] const ssize_t n = write(fd, l.data(), l.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kradox;
+  if (argc < 3) {
+    std::fputs("usage: pause_probe latency COUNT FD | idle SECONDS FD | wait FD\n", stderr);
+    return 2;
+  }
+  const std::string mode = argv[1];
+  const int fd = std::atoi(argv[argc - 1]);
+  std::string why;
+  auto terminal = console::TerminalPlatform::open(why);
+  if (!terminal) {
+    std::fprintf(stderr, "pause_probe: %s\n", why.c_str());
+    return 1;
+  }
+  console::Generator generator;
+  console::Console con(*terminal, generator);
+  con.clear();
+  con.printLine("pause probe");
+  if (mode == "latency") {
+    const int count = std::atoi(argv[2]);
+    for (int i = 0; i < count; ++i) {
+      say(fd, "B " + std::to_string(nowMicros()));
+      con.pause(30);
+      say(fd, "E " + std::to_string(nowMicros()));
+    }
+  } else {
+    const long long cpu0 = cpuMicros();
+    const long long wall0 = nowMicros();
+    say(fd, "B " + std::to_string(wall0));
+    if (mode == "idle") {
+      con.pause(std::atoi(argv[2]));
+    } else {
+      con.waitForKey();
+    }
+    say(fd, "CPU " + std::to_string(cpuMicros() - cpu0) + " " +
+                std::to_string(nowMicros() - wall0));
+  }
+  con.endProgram();
+  return 0;
+}
