@@ -42,6 +42,8 @@ class TinyTerminal {
     cols_ = cols;
     cells_.assign(static_cast<std::size_t>(rows * cols), std::string("\x01"));  // unknown
     row_ = col_ = 1;
+    top_ = 1;
+    bottom_ = rows;
     pending_ = false;
   }
 
@@ -55,10 +57,10 @@ class TinyTerminal {
         col_ = 1;
         pending_ = false;
         ++i;
-        if (i < out.size() && out[i] == '\n') {
-          lineFeed("a line feed on the bottom row scrolls the window");
-          ++i;
-        }
+      } else if (b == '\n') {
+        lineFeed();
+        pending_ = false;
+        ++i;
       } else if (b == '\b') {
         require(col_ > 1, "a backspace at the left edge");
         --col_;
@@ -82,20 +84,28 @@ class TinyTerminal {
   const std::string& cell(int r, int c) const {
     return cells_[static_cast<std::size_t>((r - 1) * cols_ + (c - 1))];
   }
+  std::string& at(int r, int c) {
+    return cells_[static_cast<std::size_t>((r - 1) * cols_ + (c - 1))];
+  }
   int row() const { return row_; }
   int col() const { return col_; }
   bool visible() const { return visible_; }
   bool coloursReset() const { return coloursReset_; }
 
  private:
-  void lineFeed(const char* fault) {
-    if (row_ < rows_) {
+  // A line feed: on the margins' bottom row it scrolls the rows between
+  // the margins up; on the window's last row outside them it does nothing.
+  void lineFeed() {
+    if (row_ == bottom_) {
+      for (int r = top_; r < bottom_; ++r) {
+        for (int c = 1; c <= cols_; ++c)
+          at(r, c) = at(r + 1, c);
+      }
+      for (int c = 1; c <= cols_; ++c)
+        at(bottom_, c) = " ";
+    } else if (row_ < rows_) {
       ++row_;
-      return;
     }
-    require(mayScroll_, fault);
-    for (auto& c : cells_)
-      c = "\x01";  // what scrolled is no longer known
   }
 
   // One character of text at the cursor; a character in the pending wrap
@@ -130,12 +140,14 @@ class TinyTerminal {
       require(b < 0x80, "a byte above ASCII on a terminal that is not UTF-8");
     }
     if (pending_) {
-      lineFeed("a wrap off the bottom row scrolls the window");
+      // The renderer never counts on the wrap: a character past the last
+      // column is a fault unless it is the notice's, in a tiny window.
+      require(mayScroll_, "a character written in the pending wrap");
+      lineFeed();
       col_ = 1;
       pending_ = false;
     }
-    cells_[static_cast<std::size_t>((row_ - 1) * cols_ + (col_ - 1))] =
-        std::string(out.substr(i, len));
+    at(row_, col_) = std::string(out.substr(i, len));
     if (col_ == cols_) {
       pending_ = true;
     } else {
@@ -221,9 +233,38 @@ class TinyTerminal {
         col_ -= n(0);
         break;
       case 'J':
-        require(only({2}), "an erase other than the whole window");
-        for (auto& c : cells_)
-          c = " ";
+        require(only({-1, 0, 2}), "an erase of the window other than below or all");
+        if (params[0] == 2) {
+          for (auto& c : cells_)
+            c = " ";
+        } else {
+          for (int c = col_; c <= cols_; ++c)
+            at(row_, c) = " ";
+          for (int r = row_ + 1; r <= rows_; ++r) {
+            for (int c = 1; c <= cols_; ++c)
+              at(r, c) = " ";
+          }
+        }
+        break;
+      case 'K':
+        require(only({-1, 0}), "an erase of a line other than to its end");
+        for (int c = col_; c <= cols_; ++c)
+          at(row_, c) = " ";
+        break;
+      case 'r':
+        // Margins of rows 1 to 24 keep row 25 still while the rest scrolls;
+        // no numbers reset them to the whole window. Both put the cursor home.
+        if (params.size() == 1 && params[0] == -1) {
+          top_ = 1;
+          bottom_ = rows_;
+        } else {
+          require(params.size() == 2 && params[0] == 1 && params[1] == Screen::kScrollBottom &&
+                      rows_ > Screen::kScrollBottom,
+                  "margins other than rows 1 to 24 of a taller window");
+          top_ = 1;
+          bottom_ = Screen::kScrollBottom;
+        }
+        row_ = col_ = 1;
         break;
       case 'm':
         for (const int p : params) {
@@ -245,6 +286,8 @@ class TinyTerminal {
   std::vector<std::string> cells_;
   int row_ = 1;
   int col_ = 1;
+  int top_ = 1;  // the scrolling margins
+  int bottom_ = 1;
   bool pending_ = false;
   bool visible_ = true;
   bool coloursReset_ = false;
@@ -259,6 +302,9 @@ const std::string& expectedGlyph(const TerminalTraits& traits, std::uint8_t byte
       const auto byte = static_cast<std::uint8_t>(b);
       t[0][b] = std::string(1, kradox::console::cp437Nearest(byte));
       t[1][b] = std::string(kradox::console::cp437Glyph(byte));
+      if (b == 0) {
+        t[0][b] = t[1][b] = " ";  // byte 0 shows as a blank
+      }
     }
     return t;
   }();

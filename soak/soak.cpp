@@ -64,13 +64,17 @@ class RandomPlayer {
           }
           if (naming) {
             naming = false;
-            platform.answer(kNames[pick(std::size(kNames) * 4) % std::size(kNames)]);
-            if (pick(4) != 0) {  // most players keep to the ordinary name
+            // Most players give an ordinary name; a few the two special ones.
+            const std::size_t n = pick(std::size(kNames) * 2);
+            platform.answer(kNames[n < std::size(kNames) ? n : 0]);
+            if (pick(4) != 0) {  // most names end here; the rest run on into a reply
               platform.answer("\n");
               return;
             }
           }
-          platform.answer(kReplies[pick(std::size(kReplies))]);
+          // Half the time "a", which at the stay-or-go prompt is another
+          // bout, so that games run long enough to reach ten wins.
+          platform.answer(pick(2) == 0 ? "a" : kReplies[pick(std::size(kReplies))]);
           platform.answer("\n");
         });
   }
