@@ -1,23 +1,55 @@
-// The applause after a win, and the tally of wins.
-// Until its frames are drawn, each scene only follows its exits.
+// The crowd's applause after a win, and the tally of wins.
+#include <array>
+
 #include "scenes/scenes.h"
 
 namespace kradox::scenes {
 
-SceneId applauseAfterPause(Stage& /*s*/) {
+namespace {
+
+constexpr int kApplauseLines = 200;
+
+// The applause line at the indent of each value of its draw of 4.
+constexpr std::array<std::string_view, 4> kCheers = {
+    " Phwoar! Great skills!",
+    "                         Phwoar! Great skills!",
+    "                                                 Phwoar! Great skills!",
+    "                Phwoar! Great skills!",
+};
+
+constexpr std::int16_t kPraiseWin = 5;
+constexpr std::int16_t kChallengeWin = 10;
+
+}  // namespace
+
+// Pauses 1 s after the knockout before the crowd joins in.
+SceneId applauseAfterPause(Stage& s) {
+  s.pause(1);
   return SceneId::Applause;
 }
 
-SceneId applause(Stage& /*s*/) {
+// 200 applause lines, each at an indent drawn anew, under whatever the
+// finisher left (no clear: they scroll it away), then 4 s to enjoy them.
+SceneId applause(Stage& s) {
+  s.repeat(kApplauseLines, [&s] {
+    s.game.outcome = s.draw(static_cast<int>(kCheers.size()));
+    s.line(kCheers[static_cast<std::size_t>(s.game.outcome - 1)]);
+  });
+  s.pause(4);
   return SceneId::WinTally;
 }
 
+// Counts the win; the fifth earns the master's praise, the tenth his
+// challenge. Shows nothing.
 SceneId winTally(Stage& s) {
   s.game.wins += 1;
-  if (s.game.wins == 5) {
+  if (s.game.wins == kPraiseWin) {
     return SceneId::DoneWell;
   }
-  return s.game.wins == 10 ? SceneId::Challenge : SceneId::StayOrGo;
+  if (s.game.wins == kChallengeWin) {
+    return SceneId::Challenge;
+  }
+  return SceneId::StayOrGo;
 }
 
 }  // namespace kradox::scenes

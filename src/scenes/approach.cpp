@@ -1,15 +1,55 @@
-// Approach and moves: the far and near stances and their prompts.
-// Until its frames are drawn, each scene only follows its exits.
+// Approach and moves: the far and near stances, their prompts, the miss from
+// afar and the splits.
 #include "scenes/scenes.h"
 
 namespace kradox::scenes {
 
-SceneId stepBack(Stage& /*s*/) {
+namespace {
+
+using script::Frame;
+using script::kFightLead;
+
+constexpr std::string_view kFarCaptions = R"(
+ You're the little runt on the left..See him? Thats you.
+So what do you want to do?)";
+constexpr std::string_view kFarMenu = "Do you want to (a)go right (b)wait or (c)attack";
+
+constexpr std::string_view kNearCaption = "You're still the twerp on the left...";
+constexpr std::string_view kNearMenu = "Do you want to go (a)go right (b)go left or (c)attack";
+
+// The kick across the gap: the raised leg "_" between the two bodies.
+constexpr Frame kMissed = {kFightLead, R"(
+                                 o   O   -You Missed!
+                                (1)_[8]
+                                /   / \)",
+                           1};
+
+// The hero drops a row into the splits; the challenger stands a column on.
+constexpr Frame kSplits = {kFightLead, R"(
+                                      O
+                                 \o/ [8]
+                                 _1_ / \
+
+
+                              The Splitz !)",
+                           3};
+
+}  // namespace
+
+// Pauses 1 s and beeps on the screen already shown, before the far stance.
+SceneId stepBack(Stage& s) {
+  s.pause(1);
+  s.beep();
   return SceneId::FarApproach;
 }
 
+// The far stance, a second to look at it, and the first approach prompt.
+// Blocks on the pause and the reply; an unmatched reply steps in, as "a" does.
 SceneId farApproach(Stage& s) {
-  s.prompt("", s.game.approachReply);
+  s.frame({kFightLead, script::kFarStance, script::kNoPause});
+  s.lines(kFarCaptions);
+  s.pause(1);
+  s.prompt(kFarMenu, s.game.approachReply);
   return script::choose(s.game.approachReply,
                         {{"a", SceneId::StepIn},
                          {"b", SceneId::FarApproach},
@@ -18,12 +58,18 @@ SceneId farApproach(Stage& s) {
                         SceneId::StepIn);
 }
 
-SceneId stepIn(Stage& /*s*/) {
+// Pauses 1 s on the far stance and its typed reply, then closes in.
+SceneId stepIn(Stage& s) {
+  s.pause(1);
   return SceneId::NearApproach;
 }
 
+// The near stance and the second approach prompt, at once. Blocks on the
+// reply; an unmatched reply walks into the challenger, as "a" does.
 SceneId nearApproach(Stage& s) {
-  s.prompt("", s.game.approachReply);
+  s.frame({kFightLead, script::kNearStance, script::kNoPause});
+  s.line(kNearCaption);
+  s.prompt(kNearMenu, s.game.approachReply);
   return script::choose(s.game.approachReply,
                         {{"a", SceneId::Initiative},
                          {"b", SceneId::StepBack},
@@ -32,11 +78,15 @@ SceneId nearApproach(Stage& s) {
                         SceneId::Initiative);
 }
 
-SceneId missed(Stage& /*s*/) {
+// An attack from afar: always a miss, shown for 1 s.
+SceneId missed(Stage& s) {
+  s.frame(kMissed);
   return SceneId::FarApproach;
 }
 
-SceneId splits(Stage& /*s*/) {
+// The splits from afar, harmless there, shown for 3 s.
+SceneId splits(Stage& s) {
+  s.frame(kSplits);
   return SceneId::FarApproach;
 }
 

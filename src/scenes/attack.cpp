@@ -1,58 +1,356 @@
-// The hero's attack at close range: the draw, the block and the finishers.
-// Until its frames are drawn, each scene only follows its exits.
+// The hero's attack at close range: the draw, the block and the six finishers.
+// The player only watches here; every scene plays its frames and moves on.
+#include <array>
+#include <cstdint>
+#include <span>
+
 #include "scenes/scenes.h"
 
 namespace kradox::scenes {
 
-SceneId attackResolution(Stage& s) {
-  s.game.counterFlag = 0;
-  s.game.outcome = s.draw(9);
-  if (s.game.outcome == 3 || s.game.outcome == 9) {
-    s.game.counterFlag = 5;
-  }
-  switch (s.game.outcome) {
-    case 1:
-      return SceneId::Knockout;
-    case 4:
-      return SceneId::TearOut;
-    case 5:
-      return SceneId::HastaLaVista;
-    case 6:
-      return SceneId::Projectile;
-    case 7:
-      return SceneId::Whoomph;
-    case 8:
-      return SceneId::Kiss;
-    default:
-      return SceneId::Blocked;
+namespace {
+
+using script::Frame;
+using script::kFightLead;
+using script::kNoPause;
+using script::kTallLead;
+
+// The flag that turns the challenger's block into his counter attack.
+constexpr std::int16_t kCounterAttack = 5;
+
+// What each value of the attack draw leads to; every value weighs the same.
+struct Outcome {
+  SceneId next;
+  bool counterAttack;
+};
+constexpr std::array<Outcome, 9> kOutcomes = {{
+    {SceneId::Knockout, false},
+    {SceneId::Blocked, false},
+    {SceneId::Blocked, true},
+    {SceneId::TearOut, false},
+    {SceneId::HastaLaVista, false},
+    {SceneId::Projectile, false},
+    {SceneId::Whoomph, false},
+    {SceneId::Kiss, false},
+    {SceneId::Blocked, true},
+}};
+
+// The kick meets the challenger's guard.
+constexpr Frame kBlock = {kFightLead, R"(
+                                  o   O
+                                 (1)/[8)
+                                 /   / \
+                      Oh No! He's blocked!!!(?))",
+                          1};
+
+constexpr std::string_view kCounterLine =
+    "                               ....and he's counter attacking!";
+
+// The kick that takes the head off. The raised fist of the first six frames is
+// the one byte above 127 the game prints, so it stands outside the raw text.
+// clang-format off
+constexpr Frame kKnockout[] = {
+    {kFightLead, R"(
+                                  o  _O
+                                 )" "\xAA" R"(1)/[8]
+                                 /   / \)", 1},
+    {kFightLead, R"(
+                                  o  _      O
+                                 )" "\xAA" R"(1)/[8]
+                                 /   / \)", 1},
+    {kFightLead, R"(
+                                  o
+                                 )" "\xAA" R"(1)_[8]    O
+                                 /   / \)", 1},
+    {kFightLead, R"(
+                                  o
+                                 )" "\xAA" R"(1)_   [8]
+                                 /     / \ O)", 1},
+    {kFightLead, R"(
+                                  o
+                                 )" "\xAA" R"(1)_
+                                 /         O _[8]_)", 1},
+    {kFightLead, R"(
+                                  o          _[8]_
+                                 )" "\xAA" R"(1)
+                                 / \       O)", 1},
+    {kFightLead, R"(
+                                  o
+                                 (1)         _[8]_
+                                 / \       O)", 1},
+    {kTallLead, R"(
+                                 \o/
+                                  1
+                                 / \
+                                           O _[8]_)", 1},
+    {kFightLead, R"(
+                                  o
+                                 (1)
+                                /   \      O _[8]_)", kNoPause},
+};
+// clang-format on
+
+// The challenger's body is torn out of its outline of arm and legs.
+constexpr Frame kTearOut[] = {
+    {kFightLead, R"(
+                                  o O
+                                 (1-8)
+                                 / \/\)",
+     1},
+    {kFightLead, R"(
+                                  o O
+                                 (18 )
+                                 / \\\)",
+     1},
+    {kFightLead, R"(
+                                o   O
+                               (18   )
+                               / \  \\)",
+     1},
+    {kFightLead, R"(
+                                o/8 O
+                               (1    )
+                               / \  /\)",
+     3},
+    {kFightLead, R"(
+                                o/8   O
+                               (1     )
+                               / \  //)",
+     1},
+    {kFightLead, R"(
+                                o/8
+                               (1      O
+                               / \    ___)",
+     1},
+};
+
+// The splits, the head butt and the send-off.
+constexpr Frame kHastaLaVista[] = {
+    {kFightLead, R"(
+                                 o  O
+                                (1){8]
+                                / \/ \)",
+     1},
+    {kFightLead, R"(
+                                    O
+                                o  {8]
+                              _(1)_/ \)",
+     1},
+    {kFightLead, R"(
+                                    O
+                                  o{8]
+                              _(1)_/ \)",
+     1},
+    {kFightLead, R"(
+                                    O
+                                  o {8]
+                              _(1)_/ \)",
+     1},
+    {kFightLead, R"(
+                                    O
+                                  o   {8]
+                              _(1)_/ \)",
+     1},
+    {kFightLead, R"(
+                                 o
+                                (1) O
+                                / \/ \ {8])",
+     1},
+    {kFightLead, R"(
+                 Hasta La Vista- o
+                                \1)
+                                / \/ \ {8]_O_)",
+     1},
+};
+
+// A shot from the hero's head takes the challenger's off.
+constexpr Frame kProjectile[] = {
+    {kFightLead, R"(
+                                o   O
+                               (1) {8]
+                               / \ / \)",
+     1},
+    {kFightLead, R"(
+                              o     O
+                             (1)   {8]
+                             / \   / \)",
+     1},
+    {kFightLead, R"(
+                              o-    O
+                             (1)   {8]
+                             / \   / \)",
+     1},
+    {kFightLead, R"(
+                               o-   O
+                             (1)   {8]
+                             / \   / \)",
+     1},
+    {kFightLead, R"(
+                               o -  O
+                             (1)   {8]
+                             / \   / \)",
+     1},
+    {kFightLead, R"(
+                               o   -*
+                             (1)   {8]
+                             / \   / \)",
+     1},
+    {kFightLead, R"(
+                               o        -
+                             (1)   {8]
+                             / \   / \)",
+     1},
+    {kFightLead, R"(
+                               o                -
+                             (1)
+                             / \  _{8]_)",
+     1},
+    {kFightLead, R"(
+                   Woo-hoo!-  o
+                             \1/
+                             / \  _{8]_ -D'oh!)",
+     4},
+};
+
+// The challenger rises, turns over and shrinks to a baby.
+constexpr Frame kWhoomph[] = {
+    {kTallLead, R"(
+                                   \O/
+                         Die! -o   [8]
+                              (1)  / \
+                              / \)",
+     1},
+    {kTallLead, R"(
+                                   \ /
+                               o   whoomph!
+                              (1)  / \
+                              / \   O)",
+     1},
+    {kTallLead, R"(
+                                        \o/
+                               o        / \
+                              (1)
+                              / \)",
+     1},
+    {kFightLead, R"(
+                               o
+                              (1)       \o/ -Waaaaaaah!
+                              / \       / \
+
+                             BABILITY !!!!)",
+     1},
+};
+
+// The hero's kiss chases the challenger off the screen.
+constexpr Frame kKiss[] = {
+    {kFightLead, R"(
+        Want a kiss, big boy? - o    !
+                               -1-  [8]
+                               / \  / \
+
+                          FLAMBOYO MODE)",
+     2},
+    {kFightLead, R"(
+                                o    o - Hellllllllp!!!
+                                1=   8=
+                                |\   |\)",
+     1},
+    {kFightLead, R"(
+                                 o     o
+                                 1=    8=
+                                /|    /|)",
+     1},
+    {kFightLead, R"(
+                                  o      o
+                                  1=     8=
+                                  |\     |\)",
+     1},
+    {kFightLead, R"(
+                                  o        o
+                                 <1>       8=
+                                 / \      /|)",
+     1},
+    {kFightLead, R"(
+       Ooh! He IS a naughty boy-  o          o
+                                 <1>         8=
+                                 / \         |\)",
+     1},
+    {kFightLead, R"(
+                                  o            o
+                                 <1>           8=
+                                 / \          /|)",
+     kNoPause},
+};
+
+void play(Stage& s, std::span<const Frame> frames) {
+  for (const Frame& f : frames) {
+    s.frame(f);
   }
 }
 
-SceneId knockout(Stage& /*s*/) {
+}  // namespace
+
+// Pauses 1 s, then draws the result of the attack; prints nothing.
+SceneId attackResolution(Stage& s) {
+  s.pause(1);
+  s.game.counterFlag = 0;
+  s.game.outcome = s.draw(static_cast<int>(kOutcomes.size()));
+  const Outcome& o = kOutcomes[static_cast<std::size_t>(s.game.outcome - 1)];
+  if (o.counterAttack) {
+    s.game.counterFlag = kCounterAttack;
+  }
+  return o.next;
+}
+
+// Nine frames, 8 s without keys; the last one stands for the applause's first pause.
+SceneId knockout(Stage& s) {
+  play(s, kKnockout);
   return SceneId::ApplauseAfterPause;
 }
 
+// The block, 2 s; the counter-attack line is left on screen for the attack's
+// first pause.
 SceneId blocked(Stage& s) {
-  return s.game.counterFlag == 5 ? SceneId::ScaryAttack : SceneId::NearApproach;
+  s.pause(1);
+  s.frame(kBlock);
+  if (s.game.counterFlag == kCounterAttack) {
+    s.line(kCounterLine);
+    return SceneId::ScaryAttack;
+  }
+  return SceneId::NearApproach;
 }
 
-SceneId tearOut(Stage& /*s*/) {
+// Six frames, 8 s without keys.
+SceneId tearOut(Stage& s) {
+  play(s, kTearOut);
   return SceneId::Applause;
 }
 
-SceneId hastaLaVista(Stage& /*s*/) {
+// A second's wait, seven frames, then the scroll-off leaves the screen blank.
+SceneId hastaLaVista(Stage& s) {
+  s.pause(1);
+  play(s, kHastaLaVista);
+  s.scrollOff();
   return SceneId::Applause;
 }
 
-SceneId projectile(Stage& /*s*/) {
+// Nine frames, 12 s without keys, then the scroll-off leaves the screen blank.
+SceneId projectile(Stage& s) {
+  play(s, kProjectile);
+  s.scrollOff();
   return SceneId::Applause;
 }
 
-SceneId whoomph(Stage& /*s*/) {
+// Four frames, 4 s without keys.
+SceneId whoomph(Stage& s) {
+  play(s, kWhoomph);
   return SceneId::Applause;
 }
 
-SceneId kiss(Stage& /*s*/) {
+// Seven frames, 7 s without keys; the last has no pause, so the applause
+// prints straight under it.
+SceneId kiss(Stage& s) {
+  play(s, kKiss);
   return SceneId::Applause;
 }
 

@@ -1,34 +1,229 @@
 // The challenger's attacks, the defeat check and the defeat screens.
-// Until its frames are drawn, each scene only follows its exits.
+#include <cstdint>
+#include <span>
+
 #include "scenes/scenes.h"
 
 namespace kradox::scenes {
 
+namespace {
+
+using script::Frame;
+using script::kFightLead;
+
+constexpr std::int16_t kClever = 5;
+constexpr std::int16_t kLastRefusal = 3;
+constexpr int kDefeatLead = 12;
+
+// The challenger's touch: the hero's head sparks ("*") and ends in goal.
+constexpr Frame kElectricAttack[] = {
+    {kFightLead, R"(
+                                  *  O   -Haha! This'll shock ya!
+                                 (1)-8]
+                                 / \/ \
+                            BZZZZT-BZZZT! Electric attack!)",
+     2},
+    {kFightLead, R"(
+          Arg! You mother f*cker.-*  O
+                                 ~1)-8]
+                                 / \/ \)",
+     2},
+    {kFightLead, R"(
+                                       O
+                                     *-8]
+                                _(1)_ / \)",
+     1},
+    {kFightLead, R"(
+                                       O  - What a buzz!
+                                      [8]
+                                _(1)_*/ \)",
+     2},
+    {kFightLead, R"(
+                                       O
+                                  *   [8]
+                                _(1)_ - \)",
+     1},
+    {kFightLead, R"(
+                                 *     O
+                                      [8]
+                                _(1)_ / \)",
+     1},
+    {kFightLead, R"(
+                                       O
+                                *     [8]
+                                _(1)_ / \)",
+     1},
+    {kFightLead, R"(
+                                       O
+                                      [8]
+                               *_(1)_ / \)",
+     1},
+    {kFightLead, R"(
+                                       O  - GOAL!
+                                      [8]
+                              * _(1)_ / \)",
+     2},
+};
+
+// The challenger's head is "@"; his line drags the hero's body apart.
+constexpr Frame kScaryAttack[] = {
+    {kFightLead, R"(
+                                 o    @   - RAA! I'M DEAD SCARY
+                                (1)  -8/
+                                / \  / \)",
+     1},
+    {kFightLead, R"(
+                        Oh shit!-o    @
+                                =1   -8/
+                                /|   / \)",
+     1},
+    {kFightLead, R"(
+                                o     @ ---
+                               =1    -8/
+                                |\   / \)",
+     1},
+    {kFightLead, R"(
+                               o      @
+                              =1     -8-,____
+                              /|     / \    \)",
+     1},
+    {kFightLead, R"(
+                              o       @ - Come Here!
+                             =1      -8-,__./
+                              |\     / \)",
+     1},
+    {kFightLead, R"(
+                             o        @
+                            =1   ___,-8/
+                            /|       / \)",
+     1},
+    {kFightLead, R"(
+                       ARG!  o        @
+                            =1______,-8-
+                             |\      / \)",
+     1},
+    {kFightLead, R"(
+                            o         @
+                             =1_____,-8-
+                            |\       / \)",
+     1},
+    {kFightLead, R"(
+                           o          @
+                               =1___,-8-
+                           |\        / \)",
+     1},
+    {kFightLead, R"(
+                Whimper!- o           @
+                                 =1_,-8-
+                          |\         / \)",
+     1},
+    {kFightLead, R"(
+                                      @ -HAHAHAHAH!
+                  DAMN.-o            -8-
+                     |\           =1-/ \)",
+     1},
+    {kFightLead, R"(
+                                      @  -YOU WILL RESCPECT
+                                     -8/  MY AUTHORITAAAH!
+                     |\ _o_       =1-/ \)",
+     2},
+};
+
+// The hero's splits at close range, kicked in two.
+constexpr Frame kSplitsDefeat[] = {
+    {kFightLead, R"(
+                                     O
+                                 \o/[8]
+                                 _1_/ \
+
+                               THE SPLITZ!)",
+     1},
+    {kFightLead, R"(
+                                       O -DIE SCUM!
+                                 \o/__[8/
+                                 _1_    \)",
+     1},
+    {kFightLead, R"(
+                          ARG!-\o/     O
+                                      [8]
+                                 _1_  / \)",
+     1},
+    {kFightLead, R"(
+                                       O -HA HA!
+                              \o/     [8]
+                                 _1_  / \)",
+     1},
+    {kFightLead, R"(
+                                       O-DON'T MESS, HIPPI
+                                      [8]
+                              _o/_1_  / \)",
+     1},
+};
+
+constexpr Frame kYouLose = {kDefeatLead, "                              YOU LOSE", 2};
+constexpr std::string_view kAtKradoxFighter = R"(
+
+                         ...AT KRADOX FIGHTER?)";
+constexpr Frame kReallyCrap = {kDefeatLead, R"(
+                         -YOU MUST BE REALLY CRAP!-
+                                      ======
+)",
+                               2};
+constexpr std::string_view kWink = "                                    ;)";
+
+void play(Stage& s, std::span<const Frame> frames) {
+  for (const Frame& f : frames) {
+    s.frame(f);
+  }
+}
+
+}  // namespace
+
+// Draws who attacks; prints nothing and does not pause.
 SceneId initiative(Stage& s) {
   s.game.initiative = s.draw(2);
   return s.game.initiative == 1 ? SceneId::ElectricAttack : SceneId::ScaryAttack;
 }
 
-SceneId electricAttack(Stage& /*s*/) {
+// A second's wait and nine frames, 14 s without keys; the last frame stays on
+// screen when the defeat check ends the game.
+SceneId electricAttack(Stage& s) {
+  s.pause(1);
+  play(s, kElectricAttack);
   return SceneId::DefeatCheck;
 }
 
-SceneId scaryAttack(Stage& /*s*/) {
+// A second's wait and twelve frames, 14 s without keys.
+SceneId scaryAttack(Stage& s) {
+  s.pause(1);
+  play(s, kScaryAttack);
   return SceneId::DefeatCheck;
 }
 
-SceneId splitsDefeat(Stage& /*s*/) {
+// Five frames, 5 s without keys, with no wait before the first.
+SceneId splitsDefeat(Stage& s) {
+  play(s, kSplitsDefeat);
   return SceneId::DefeatCheck;
 }
 
+// Ends the game when a punishment is due, leaving the screen as it is;
+// prints nothing and does not pause.
 SceneId defeatCheck(Stage& s) {
-  if (s.game.cleverFlag == 5 || s.game.refusals == 3) {
+  if (s.game.cleverFlag == kClever || s.game.refusals == kLastRefusal) {
     return SceneId::End;
   }
   return SceneId::Defeat;
 }
 
-SceneId defeat(Stage& /*s*/) {
+// The two defeat screens, 9 s without keys.
+SceneId defeat(Stage& s) {
+  s.pause(1);
+  s.frame(kYouLose);
+  s.lines(kAtKradoxFighter);
+  s.pause(2);
+  s.frame(kReallyCrap);
+  s.line(kWink);
+  s.pause(2);
   return SceneId::StayOrGo;
 }
 

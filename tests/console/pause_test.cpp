@@ -6,12 +6,8 @@
 namespace kradox::testing {
 namespace {
 
-class Pauses : public ::testing::Test {
+class Pauses : public ConsoleTest {
  protected:
-  console::VirtualPlatform platform;
-  RiggedRandom random;
-  console::Console console{platform, random};
-
   // Virtual time a pause of n seconds takes when it starts on a tick.
   static Micros lengthOf(int n) {
     return static_cast<Micros>(static_cast<double>(console::pauseTicks(n) + 1) *

@@ -10,17 +10,8 @@
 namespace kradox::testing {
 namespace {
 
-class ReplyReader : public ::testing::Test {
+class ReplyReader : public ConsoleTest {
  protected:
-  console::VirtualPlatform platform;
-  RiggedRandom random;
-  console::Console console{platform, random};
-
-  std::string row(int r) const {
-    std::string s = console.screen().rowText(r);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
   std::string readWith(const std::vector<KeyPress>& keys) {
     platform.answerKeys(keys);
     return console.readReply();

@@ -8,17 +8,8 @@
 namespace kradox::testing {
 namespace {
 
-class ScreenModel : public ::testing::Test {
+class ScreenModel : public ConsoleTest {
  protected:
-  console::VirtualPlatform platform;
-  RiggedRandom random;
-  console::Console console{platform, random};
-
-  std::string row(int r) const {
-    std::string s = console.screen().rowText(r);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
   int cursorRow() const { return console.screen().row; }
   int cursorCol() const { return console.screen().col; }
 };

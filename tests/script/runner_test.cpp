@@ -83,6 +83,7 @@ TEST(Runner, RedrawingOneSceneAHundredThousandTimesKeepsMemoryFlat) {
   EXPECT_EQ(runner.run(), Ending::Scene);
   EXPECT_EQ(transitions, 100000);
   EXPECT_TRUE(platform.finished());
+  RecordProperty("live_bytes_growth", std::to_string(peakAfter1k - liveAt1k));
   EXPECT_LE(peakAfter1k - liveAt1k, 4096) << "live bytes grew with the transitions";
 }
 

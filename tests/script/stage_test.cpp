@@ -13,11 +13,6 @@ namespace {
 using script::Frame;
 using script::Heading;
 
-std::string trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 TEST(Idioms, LeadOfTenLeavesLoopCounterAtEleven) {
   SceneBench b;
   b.stage.lead(10);

@@ -19,12 +19,19 @@ float RiggedRandom::nextFraction() {
   return f;
 }
 
+std::string trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+std::string trimmedRow(const console::Screen& screen, int row) {
+  return trimmed(screen.rowText(row));
+}
+
 std::string screenText(const console::Screen& screen) {
   std::string out;
   for (int r = 1; r <= console::Screen::kRows; ++r) {
-    std::string line = screen.rowText(r);
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += line;
+    out += trimmedRow(screen, r);
     out += '\n';
   }
   out.erase(out.find_last_not_of('\n') + 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <string>
 #include <string_view>
@@ -24,6 +26,19 @@ constexpr Micros seconds(double s) {
   return static_cast<Micros>(s * 1e6);
 }
 constexpr Micros kTick = static_cast<Micros>(console::kMicrosPerTick);
+
+// The text of a screen: rows with trailing blanks removed, joined by '\n',
+// trailing empty rows dropped.
+std::string screenText(const console::Screen& screen);
+
+// `s` with its trailing blanks removed, as a screen row reads to the eye.
+std::string trimmed(std::string s);
+
+// One row of a screen (counted from 1) with its trailing blanks removed.
+std::string trimmedRow(const console::Screen& screen, int row);
+
+// `column` spaces and then `text`: a text placed at that column.
+std::string at(int column, std::string_view text);
 
 // Draws that come out as the test says: each rigged value is handed to the
 // next draw (of the K given with it); once none are left, the game's own
@@ -78,6 +93,18 @@ class Game {
   std::vector<Snapshot> blocks;
 };
 
+// The console on its own over the virtual platform, for the console's tests:
+// no game state and no scenes.
+class ConsoleTest : public ::testing::Test {
+ protected:
+  // One row of the console's screen with its trailing blanks removed.
+  std::string row(int r) const { return trimmedRow(console.screen(), r); }
+
+  console::VirtualPlatform platform;
+  RiggedRandom random;
+  console::Console console{platform, random};
+};
+
 // One scene run on its own, over a game state the test sets up.
 class SceneBench {
  public:
@@ -98,12 +125,5 @@ class SceneBench {
   script::Stage stage{console, game};
   std::vector<Snapshot> blocks;
 };
-
-// The text of a screen: rows with trailing blanks removed, joined by '\n',
-// trailing empty rows dropped.
-std::string screenText(const console::Screen& screen);
-
-// `count` spaces and then `text`: a text placed at column `count`.
-std::string at(int column, std::string_view text);
 
 }  // namespace kradox::testing

@@ -1,0 +1,300 @@
+// The hero's attack: the draw of 9, the block with and without the counter
+// attack, and the six finishers frame by frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/game_harness.h"
+#include "support/scene_runs.h"
+#include "support/screen_checks.h"
+
+namespace kradox::testing {
+namespace {
+
+using script::SceneFn;
+
+// What a finisher (or the block) must look like when played with no key.
+struct Fight {
+  std::string_view name;
+  SceneFn scene;
+  SceneId next;
+  std::vector<int> seconds;  // every pause, in order
+  int leadingPauses;         // pauses on the old screen, before the first frame
+  std::vector<int> leads;    // the lead of each frame
+  bool scrollsOff;
+};
+
+const std::vector<Fight>& fights() {
+  static const std::vector<Fight> kFights = {
+      {"Blocked", scenes::blocked, SceneId::NearApproach, {1, 1}, 1, {10}, false},
+      {"Knockout",
+       scenes::knockout,
+       SceneId::ApplauseAfterPause,
+       {1, 1, 1, 1, 1, 1, 1, 1},
+       0,
+       {10, 10, 10, 10, 10, 10, 10, 9, 10},
+       false},
+      {"TearOut",
+       scenes::tearOut,
+       SceneId::Applause,
+       {1, 1, 1, 3, 1, 1},
+       0,
+       {10, 10, 10, 10, 10, 10},
+       false},
+      {"HastaLaVista",
+       scenes::hastaLaVista,
+       SceneId::Applause,
+       {1, 1, 1, 1, 1, 1, 1, 1},
+       1,
+       {10, 10, 10, 10, 10, 10, 10},
+       true},
+      {"Projectile",
+       scenes::projectile,
+       SceneId::Applause,
+       {1, 1, 1, 1, 1, 1, 1, 1, 4},
+       0,
+       {10, 10, 10, 10, 10, 10, 10, 10, 10},
+       true},
+      {"Whoomph", scenes::whoomph, SceneId::Applause, {1, 1, 1, 1}, 0, {9, 9, 9, 10}, false},
+      {"Kiss",
+       scenes::kiss,
+       SceneId::Applause,
+       {2, 1, 1, 1, 1, 1},
+       0,
+       {10, 10, 10, 10, 10, 10, 10},
+       false},
+  };
+  return kFights;
+}
+
+// A fight played from the near stance, as NearApproach leaves the screen.
+FightRun play(const Fight& f, std::int16_t counterFlag = 0) {
+  FightRun p = runFromNearStance(f.scene, f.leadingPauses, counterFlag);
+  if (p.frames.size() < f.leads.size()) {
+    p.frames.push_back(p.run.last);  // the last frame has no pause of its own
+  }
+  return p;
+}
+
+const Fight& fight(std::string_view name) {
+  return byName(fights(), name);
+}
+
+TEST(AttackResolution, EachDrawLeadsWhereTheOutcomeTableSays) {
+  struct Row {
+    int draw;
+    SceneId next;
+    std::int16_t counterFlag;
+  };
+  const Row rows[] = {
+      {1, SceneId::Knockout, 0}, {2, SceneId::Blocked, 0},      {3, SceneId::Blocked, 5},
+      {4, SceneId::TearOut, 0},  {5, SceneId::HastaLaVista, 0}, {6, SceneId::Projectile, 0},
+      {7, SceneId::Whoomph, 0},  {8, SceneId::Kiss, 0},         {9, SceneId::Blocked, 5},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.draw);
+    SceneBench b;
+    b.game.counterFlag = 5;  // left over from an earlier counter attack
+    b.random.rig(r.draw, 9);
+    showNearStance(b);
+    const std::string before = b.text();
+    const SceneRun run = runScene(b, scenes::attackResolution);
+    EXPECT_EQ(run.next, r.next);
+    EXPECT_EQ(b.game.outcome, r.draw);
+    EXPECT_EQ(b.game.counterFlag, r.counterFlag);
+    EXPECT_EQ(run.seconds, std::vector<int>{1});
+    EXPECT_EQ(b.text(), before);  // prints nothing
+    EXPECT_EQ(b.random.rigsLeft(), 0u);
+  }
+}
+
+TEST(Fights, PauseForTheirSecondsWithoutKeysAndLeaveWhereTheyShould) {
+  for (const Fight& f : fights()) {
+    SCOPED_TRACE(f.name);
+    const FightRun p = play(f);
+    EXPECT_EQ(p.run.next, f.next);
+    EXPECT_EQ(p.run.seconds, f.seconds);
+  }
+}
+
+TEST(Fights, OnlyTheBlockAndHastaLaVistaPauseOnTheOldScreenFirst) {
+  SceneBench near;
+  showNearStance(near);
+  for (const Fight& f : fights()) {
+    SCOPED_TRACE(f.name);
+    const FightRun p = play(f);
+    ASSERT_FALSE(p.run.pauses.empty());
+    EXPECT_EQ(p.run.pauses.front().text == near.text(), f.leadingPauses == 1);
+  }
+}
+
+TEST(Fights, EveryFrameKeepsItsLeadAndStandsOnTheThirteenthRow) {
+  for (const Fight& f : fights()) {
+    const FightRun p = play(f);
+    ASSERT_EQ(p.frames.size(), f.leads.size()) << f.name;
+    for (std::size_t i = 0; i < p.frames.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << f.name << " frame " << i + 1);
+      expectFrameLead(p.frames[i], f.leads[i]);
+    }
+  }
+}
+
+TEST(Fights, QuotedRowsStandAtTheirColumnsAndRows) {
+  struct Row {
+    std::string_view scene;
+    Quoted q;
+  };
+  const Row rows[] = {
+      {"Blocked", {1, 14, 22, "Oh No! He's blocked!!!(?)"}},
+      {"Blocked", {1, 12, 33, "(1)/[8)"}},
+      {"Knockout", {2, 11, 44, "O"}},
+      {"Knockout", {4, 13, 43, "O"}},
+      {"Knockout", {7, 12, 33, "(1)"}},
+      {"Knockout", {8, 10, 33, "\\o/"}},
+      {"TearOut", {1, 12, 33, "(1-8)"}},
+      {"TearOut", {4, 11, 32, "o/8"}},
+      {"TearOut", {6, 12, 39, "O"}},
+      {"HastaLaVista", {2, 13, 30, "_(1)_"}},
+      {"HastaLaVista", {7, 11, 17, "Hasta La Vista- o"}},
+      {"HastaLaVista", {7, 12, 32, "\\1)"}},
+      {"HastaLaVista", {7, 13, 39, "{8]_O_"}},
+      {"Projectile", {5, 11, 33, "-"}},
+      {"Projectile", {6, 11, 35, "-*"}},
+      {"Projectile", {7, 11, 40, "-"}},
+      {"Projectile", {8, 11, 48, "-"}},
+      {"Projectile", {8, 13, 34, "_{8]_"}},
+      {"Projectile", {9, 11, 19, "Woo-hoo!-"}},
+      {"Projectile", {9, 12, 29, "\\1/"}},
+      {"Projectile", {9, 13, 40, "-D'oh!"}},
+      {"Whoomph", {1, 10, 35, "\\O/"}},
+      {"Whoomph", {1, 11, 25, "Die! -o"}},
+      {"Whoomph", {2, 11, 35, "whoomph!"}},
+      {"Whoomph", {4, 12, 40, "\\o/ -Waaaaaaah!"}},
+      {"Whoomph", {4, 15, 29, "BABILITY !!!!"}},
+      {"Kiss", {1, 11, 8, "Want a kiss, big boy? - o"}},
+      {"Kiss", {1, 11, 37, "!"}},
+      {"Kiss", {1, 12, 31, "-1-"}},
+      {"Kiss", {1, 15, 26, "FLAMBOYO MODE"}},
+      {"Kiss", {2, 11, 32, "o"}},
+      {"Kiss", {2, 11, 37, "o - Hellllllllp!!!"}},
+      {"Kiss", {2, 12, 32, "1="}},
+      {"Kiss", {2, 12, 37, "8="}},
+      {"Kiss", {3, 11, 33, "o"}},
+      {"Kiss", {3, 11, 39, "o"}},
+      {"Kiss", {4, 11, 34, "o"}},
+      {"Kiss", {4, 11, 41, "o"}},
+      {"Kiss", {5, 12, 33, "<1>"}},
+      {"Kiss", {5, 11, 43, "o"}},
+      {"Kiss", {6, 11, 7, "Ooh! He IS a naughty boy-"}},
+      {"Kiss", {6, 11, 45, "o"}},
+      {"Kiss", {7, 11, 47, "o"}},
+  };
+  for (const Row& r : rows) {
+    const FightRun p = play(fight(r.scene));
+    ASSERT_LE(static_cast<std::size_t>(r.q.frame), p.frames.size()) << r.scene;
+    expectQuoted(p.frames[static_cast<std::size_t>(r.q.frame - 1)], r.q, r.scene);
+  }
+}
+
+TEST(Fights, CaptionRowsBelowTheFiguresFollowAnEmptyRow) {
+  const FightRun whoomph = play(fight("Whoomph"));
+  EXPECT_EQ(trimmedRow(whoomph.frames[3], 14), "");
+  const FightRun kiss = play(fight("Kiss"));
+  EXPECT_EQ(trimmedRow(kiss.frames[0], 14), "");
+  EXPECT_EQ(trimmedRow(kiss.frames[1], 15), "");  // the captions go with their frame
+}
+
+TEST(Knockout, TheRaisedFistIsTheByteAAInExactlyTheFirstSixFrames) {
+  const FightRun p = play(fight("Knockout"));
+  ASSERT_EQ(p.frames.size(), 9u);
+  for (std::size_t i = 0; i < p.frames.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    const auto high = highBytes(p.frames[i]);
+    if (i < 6) {
+      ASSERT_EQ(high.size(), 1u);
+      EXPECT_EQ(high[0], (std::pair<int, int>{12, 33}));  // just left of the body
+      EXPECT_EQ(p.frames[i].at(12, 35), '1');
+      EXPECT_EQ(p.frames[i].at(12, 34), 0xAA);
+    } else {
+      EXPECT_TRUE(high.empty());
+    }
+  }
+}
+
+TEST(Fights, NoOtherFrameHoldsAByteAbove127) {
+  for (const Fight& f : fights()) {
+    if (f.name == "Knockout") {
+      continue;
+    }
+    const FightRun p = play(f);
+    for (const console::Screen& s : p.frames) {
+      EXPECT_TRUE(highBytes(s).empty()) << f.name;
+    }
+  }
+}
+
+TEST(Fights, OnlyHastaLaVistaAndProjectileScrollTheirLastFrameOff) {
+  for (const Fight& f : fights()) {
+    SCOPED_TRACE(f.name);
+    const FightRun p = play(f);
+    if (f.scrollsOff) {
+      EXPECT_EQ(screenText(p.run.last), "");
+      EXPECT_NE(screenText(p.frames.back()), "");
+      EXPECT_EQ(p.loopCounterAfter, 51.0f);
+    } else if (f.name != "Blocked") {
+      EXPECT_EQ(screenText(p.run.last), screenText(p.frames.back()));
+    }
+  }
+}
+
+TEST(Blocked, WithoutTheCounterFlagShowsTheCaptionAloneAndGoesBackToTheApproach) {
+  const FightRun p = play(fight("Blocked"), 0);
+  EXPECT_EQ(p.run.next, SceneId::NearApproach);
+  EXPECT_EQ(trimmedRow(p.run.last, 15), "");
+  EXPECT_EQ(screenText(p.run.last), screenText(p.frames[0]));
+}
+
+TEST(Blocked, WithTheCounterFlagAddsTheCounterLineAfterTheSecondPause) {
+  const FightRun p = play(fight("Blocked"), 5);
+  EXPECT_EQ(p.run.next, SceneId::ScaryAttack);
+  EXPECT_EQ(p.run.seconds, (std::vector<int>{1, 1}));
+  EXPECT_EQ(trimmedRow(p.run.pauses[1].screen, 15), "");  // not yet during the pause
+  EXPECT_EQ(trimmedRow(p.run.last, 14), at(22, "Oh No! He's blocked!!!(?)"));
+  EXPECT_EQ(trimmedRow(p.run.last, 15), at(31, "....and he's counter attacking!"));
+  EXPECT_EQ(p.run.last.row, 16);  // the line ends: the attack's pause shows it as it is
+}
+
+TEST(Blocked, AKeyPressedDuringThePauseEndsItAndWaitsForTheNextReply) {
+  SceneBench b;
+  b.platform.pressAfter(seconds(0.5), console::KeyPress::character('c'));
+  const SceneRun run = runScene(b, scenes::blocked);
+  ASSERT_EQ(run.pauses.size(), 2u);
+  EXPECT_EQ(run.pauses[1].at, seconds(0.5));
+  EXPECT_EQ(run.seconds.back(), 1);  // the key came before this pause: it runs in full
+  EXPECT_EQ(run.queuedKeys, 1u);
+  b.platform.answer("\n");
+  EXPECT_EQ(b.console.readReply(), "c");
+}
+
+TEST(AttackGame, ABlockGoesBackToTheApproachAndTheNextAttackDrawsAfresh) {
+  Game g;
+  g.answer("Hero\na\nc\nc\n");
+  g.rig(2, 9).rig(3, 9);
+  EXPECT_EQ(g.play(), script::Ending::InputClosed);  // waits at the stay-or-go prompt
+  const std::vector<SceneId> tail = {
+      SceneId::NearApproach, SceneId::AttackResolution, SceneId::Blocked,
+      SceneId::NearApproach, SceneId::AttackResolution, SceneId::Blocked,
+      SceneId::ScaryAttack,  SceneId::DefeatCheck,      SceneId::Defeat,
+      SceneId::StayOrGo,
+  };
+  ASSERT_GE(g.road.size(), tail.size());
+  EXPECT_EQ(
+      std::vector<SceneId>(g.road.end() - static_cast<std::ptrdiff_t>(tail.size()), g.road.end()),
+      tail);
+  EXPECT_EQ(g.runner.state().counterFlag, 5);
+  EXPECT_EQ(g.runner.state().wins, 0);
+}
+
+}  // namespace
+}  // namespace kradox::testing
