@@ -126,7 +126,7 @@ TEST(TerminalRenderer, WritesOnlyTheChangedCells) {
   s.put(10, 44, 'z');  // the three cells between are cheaper rewritten than skipped
   EXPECT_EQ(renderer.frame(s), "y  z");
   s.put(11, 1, 'A');
-  EXPECT_EQ(renderer.frame(s), "\r\nA");  // the row below, from where the cursor stands
+  EXPECT_EQ(renderer.frame(s), "\n\rA");  // the row below, from where the cursor stands
 }
 
 TEST(TerminalRenderer, GlyphsAreCodePage437InUtf8) {
