@@ -52,6 +52,7 @@ void TerminalRenderer::forget() {
   curRow_ = 0;
   curCol_ = 0;
   visible_ = -1;
+  shape_ = CursorShape::Hidden;  // after a stop the user's own shape is back
 }
 
 std::string TerminalRenderer::moveTo(int row, int col) {

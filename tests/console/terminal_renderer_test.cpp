@@ -183,6 +183,8 @@ TEST(TerminalRenderer, ShapesTheCursorForTypingAndResetsItAtTheEnd) {
   s.cursorShape = CursorShape::HalfBlock;
   term.apply(renderer.frame(s));
   EXPECT_EQ(term.cursorStyle(), 2);
+  renderer.forget();  // back from a stop, where the user's shape was restored
+  EXPECT_NE(renderer.frame(s).find("\x1b[2 q"), std::string::npos);
   s.cursorShape = CursorShape::Hidden;
   term.apply(renderer.frame(s));
   EXPECT_FALSE(term.cursorShown());
