@@ -7,6 +7,7 @@
   a key (against 1,000 ms for a loop that busy-waits);
 - the time from a key written to the terminal to the end of a pause
   (median and 99th percentile over 200 presses);
+- the CPU of kradox-fighter itself while it waits at the name prompt;
 - the time from start to the first screen of kradox-fighter (the whole
   welcome flood received), with the device-attributes query answered at
   once as terminals do, and unanswered (the game's time-out).
@@ -129,6 +130,34 @@ def first_screen(game, answer, runs=5):
     return statistics.median(times)
 
 
+def cpu_ns(pid):
+    with open(f"/proc/{pid}/schedstat") as f:
+        return int(f.read().split()[0])
+
+
+def game_at_prompt(game, seconds=10):
+    """CPU of the real game while it waits at the name prompt."""
+    pid, master = spawn([game])
+    term = Terminal(master)
+    end = time.monotonic() + 30
+    # Left cuts the title's pauses short; the name prompt shows the cursor.
+    while not (b"WHAT IS YOUR NAME STRANGER?" in term.output and
+               term.output.endswith(b"\x1b[?25h")):
+        if time.monotonic() > end:
+            raise TimeoutError("no name prompt")
+        os.write(master, b"\x1b[D")
+        term.pump(0.05)
+    c0, t0 = cpu_ns(pid), time.monotonic()
+    stop = t0 + seconds
+    while time.monotonic() < stop:
+        term.pump(stop - time.monotonic())
+    used = cpu_ns(pid) - c0
+    wall = time.monotonic() - t0
+    os.kill(pid, 15)
+    os.waitpid(pid, 0)
+    return used / 1e3 / wall  # us of CPU per second
+
+
 def main():
     probe_bin, game = sys.argv[1], sys.argv[2]
     idle = cpu(probe_bin, "idle")
@@ -136,10 +165,12 @@ def main():
     med, p99, worst = latency(probe_bin)
     fs_answered = first_screen(game, True)
     fs_silent = first_screen(game, False)
+    prompt = game_at_prompt(game)
     print(f"CPU while a pause runs its course: {idle * 1000:.1f} us per second "
           f"({idle:.4f} ms/s; busy-waiting: 1000 ms/s)")
     print(f"CPU while waiting for a key:       {wait * 1000:.1f} us per second "
           f"({wait:.4f} ms/s)")
+    print(f"CPU of kradox-fighter at the name prompt: {prompt:.1f} us per second")
     print(f"key press to end of pause: median {med / 1000:.3f} ms, "
           f"99th percentile {p99 / 1000:.3f} ms, worst {worst / 1000:.3f} ms (200 presses)")
     print(f"start to first screen: {fs_answered:.1f} ms (queries answered), "

@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     } else {
       con.waitForKey();
     }
-    say(fd, "CPU " + std::to_string(cpuMicros() - cpu0) + " " +
-                std::to_string(nowMicros() - wall0));
+    say(fd,
+        "CPU " + std::to_string(cpuMicros() - cpu0) + " " + std::to_string(nowMicros() - wall0));
   }
   con.endProgram();
   return 0;

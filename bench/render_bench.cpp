@@ -6,8 +6,10 @@
 #include <ncursesw/curses.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,11 @@ struct Figures {
   long ours = 0;
   long ncurses = 0;
   long full = 0;
+  double worstFlush = 0;  // the largest ratio of our bytes to the bound in one flush
 };
+
+// With KRADOX_BENCH_VERBOSE set, each flush over 1.2 times its bound is
+// printed, byte by byte.
 
 // One byte per changed cell, plus the shortest cursor move (three bytes)
 // wherever a run of changed cells does not start where the last one ended,
@@ -144,7 +150,7 @@ long ncursesBytes(const std::vector<Screen>& screens) {
   }
   endwin();
   std::fflush(out);
-  struct stat st{};
+  struct stat st {};
   fstat(fileno(out), &st);
   delscreen(scr);
   std::fclose(out);
@@ -177,8 +183,22 @@ Figures measure(const std::vector<Screen>& screens) {
   for (const Screen& s : screens) {
     ++f.frames;
     f.changed += changedCells(before, s, first);
-    f.lowerBound += lowerBound(before, s, first);
-    f.ours += static_cast<long>(renderer.frame(s).size());
+    const long bound = lowerBound(before, s, first);
+    const std::string bytes = renderer.frame(s);
+    const long ours = static_cast<long>(bytes.size());
+    f.lowerBound += bound;
+    f.ours += ours;
+    if (bound > 0 && std::getenv("KRADOX_BENCH_VERBOSE") != nullptr &&
+        static_cast<double>(ours) > 1.2 * static_cast<double>(bound)) {
+      std::fprintf(stderr, "flush %ld: %ld bytes, bound %ld:", f.frames, ours, bound);
+      for (const char ch : bytes) {
+        std::fprintf(stderr, " %02x", static_cast<unsigned char>(ch));
+      }
+      std::fprintf(stderr, "\n");
+    }
+    if (bound > 0) {
+      f.worstFlush = std::max(f.worstFlush, static_cast<double>(ours) / static_cast<double>(bound));
+    }
     f.full += static_cast<long>(fullRedraw(s).size());
     before = s;
     first = false;
@@ -194,6 +214,7 @@ void report(benchmark::State& state, const Figures& f) {
   state.counters["ours"] = static_cast<double>(f.ours);
   state.counters["ours_per_bound"] =
       static_cast<double>(f.ours) / static_cast<double>(f.lowerBound);
+  state.counters["worst_flush_per_bound"] = f.worstFlush;
   state.counters["ncurses"] = static_cast<double>(f.ncurses);
   state.counters["full_redraw"] = static_cast<double>(f.full);
 }

@@ -1,6 +1,7 @@
 #include "console/terminal_renderer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "console/cp437.h"
 
@@ -51,6 +52,7 @@ void TerminalRenderer::forget() {
   curRow_ = 0;
   curCol_ = 0;
   visible_ = -1;
+  shape_ = CursorShape::Hidden;  // after a stop the user's own shape is back
 }
 
 std::string TerminalRenderer::moveTo(int row, int col) {
@@ -108,43 +110,60 @@ void TerminalRenderer::place(std::string& out, int row, int col, const Screen& s
     return;
   }
   std::string best = moveTo(row, col);
-  auto consider = [&](std::string candidate) {
-    if (candidate.size() < best.size()) {
-      best = std::move(candidate);
-    }
-  };
   bool rewrite = false;
   if (curRow_ > 0) {
-    if (row == curRow_ && col > curCol_) {
-      const int n = col - curCol_;
-      consider(csi(n, 'C'));
-      if (n <= kMaxRewrite) {
+    // A vertical step, then a horizontal one on the target row. Line feeds
+    // move straight down (no carriage return without OPOST) and are used
+    // only above the bottom row, so they never scroll.
+    std::vector<std::string> downs;
+    if (row == curRow_) {
+      downs.emplace_back();
+    } else if (row > curRow_) {
+      if (row - curRow_ <= 3 && row <= rows_) {
+        downs.emplace_back(static_cast<std::size_t>(row - curRow_), '\n');
+      }
+      downs.push_back(csi(row - curRow_, 'B'));
+    } else {
+      downs.push_back(csi(curRow_ - row, 'A'));
+    }
+    std::string across;
+    bool acrossRewrites = false;
+    if (col > curCol_) {
+      across = csi(col - curCol_, 'C');
+      if (col - curCol_ <= kMaxRewrite) {
         // Cells passed over already show what the screen holds.
         std::string again;
-        for (int c = curCol_; c < col; ++c) {
-          again += glyph(static_cast<std::uint8_t>(shownAs(screen.at(row, c))));
+        bool known = true;
+        for (int c = curCol_; c < col && known; ++c) {
+          const int b = shownAs(screen.at(row, c));
+          known = shown_[row - 1][c - 1] == b;
+          again += glyph(static_cast<std::uint8_t>(b));
         }
-        if (again.size() < best.size()) {
-          best = std::move(again);
-          rewrite = true;
+        if (known && again.size() < across.size()) {
+          across = std::move(again);
+          acrossRewrites = true;
         }
       }
-    } else if (row == curRow_) {
-      if (col == 1) {
-        consider("\r");
-      }
+    } else if (col < curCol_) {
       const int n = curCol_ - col;
+      across = csi(n, 'D');
       if (n <= 2) {
-        consider(std::string(static_cast<std::size_t>(n), '\b'));
+        across = std::string(static_cast<std::size_t>(n), '\b');
       }
-      consider(csi(n, 'D'));
-      consider("\x1b[" + std::to_string(col) + "G");
-    } else if (row == curRow_ + 1 && col == 1 && row <= rows_) {
-      consider("\r\n");  // never on the bottom row, so it cannot scroll
-    } else if (col == curCol_ && row > curRow_) {
-      consider(csi(row - curRow_, 'B'));
-    } else if (col == curCol_) {
-      consider(csi(curRow_ - row, 'A'));
+      const std::string cha = "\x1b[" + std::to_string(col) + "G";
+      if (cha.size() < across.size()) {
+        across = cha;
+      }
+      if (col == 1) {
+        across.assign(1, '\r');
+      }
+    }
+    for (const std::string& down : downs) {
+      if (down.size() + across.size() < best.size()) {
+        best.assign(down);
+        best.append(across);
+        rewrite = acrossRewrites;
+      }
     }
   }
   out += best;

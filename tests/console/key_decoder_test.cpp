@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,35 @@ TEST(KeyDecoder, WaitsForTheRestOfASplitCharacter) {
   EXPECT_TRUE(d.holdsPartial());
   d.feed("\xac");
   EXPECT_EQ(d.next(), charOf(0xAA));
+}
+
+TEST(KeyDecoder, RecoversFromAnyJunk) {
+  // Random bytes in random reads, time-outs now and then: afterwards a
+  // plain key still comes through as itself.
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    KeyDecoder d;
+    for (int chunk = 0; chunk < 20; ++chunk) {
+      std::string bytes(std::uniform_int_distribution<std::size_t>(1, 16)(rng), '\0');
+      for (char& c : bytes) {
+        c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
+      }
+      d.feed(bytes);
+      while (d.next()) {
+      }
+      if (rng() % 3 == 0) {
+        d.expire();
+        while (d.next()) {
+        }
+      }
+    }
+    d.expire();
+    while (d.next()) {
+    }
+    ASSERT_FALSE(d.holdsPartial());
+    d.feed("q");
+    EXPECT_EQ(d.next(), charOf('q'));
+  }
 }
 
 TEST(KeyDecoder, LatinOneBytesAreCharacters) {

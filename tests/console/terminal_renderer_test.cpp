@@ -126,7 +126,7 @@ TEST(TerminalRenderer, WritesOnlyTheChangedCells) {
   s.put(10, 44, 'z');  // the three cells between are cheaper rewritten than skipped
   EXPECT_EQ(renderer.frame(s), "y  z");
   s.put(11, 1, 'A');
-  EXPECT_EQ(renderer.frame(s), "\r\nA");  // the row below, from where the cursor stands
+  EXPECT_EQ(renderer.frame(s), "\n\rA");  // the row below, from where the cursor stands
 }
 
 TEST(TerminalRenderer, GlyphsAreCodePage437InUtf8) {
@@ -183,6 +183,8 @@ TEST(TerminalRenderer, ShapesTheCursorForTypingAndResetsItAtTheEnd) {
   s.cursorShape = CursorShape::HalfBlock;
   term.apply(renderer.frame(s));
   EXPECT_EQ(term.cursorStyle(), 2);
+  renderer.forget();  // back from a stop, where the user's shape was restored
+  EXPECT_NE(renderer.frame(s).find("\x1b[2 q"), std::string::npos);
   s.cursorShape = CursorShape::Hidden;
   term.apply(renderer.frame(s));
   EXPECT_FALSE(term.cursorShown());

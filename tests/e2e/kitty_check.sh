@@ -39,7 +39,7 @@ echo \$? > "$WORK/status"
 stty -g > "$WORK/after"
 exec sleep 600
 RUN
-kitty --class kt -o allow_remote_control=yes --listen-on "$SOCK" \
+kitty --class kt -o allow_remote_control=yes --listen-on "$SOCK" -o remember_window_size=no \
   -o initial_window_width=100c -o initial_window_height=30c sh "$WORK/run.sh" >/dev/null 2>&1 &
 KPID=$!
 

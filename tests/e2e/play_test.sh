@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end cases, one per run: play_test.sh CASE (GAME names the binary).
+# CTest runs each case as e2e.CASE; by hand:
+#   GAME=build/src/kradox-fighter tests/e2e/play_test.sh bout
 source "$(dirname "$0")/tmux_harness.sh"
 
 readonly WELCOME_ROW="WELCOME PEOPLE WELCOME PEOPLE WELCOME PEOPLE WELCOME PEOPLE WELCOME PEOPLE"
@@ -67,6 +69,20 @@ case_editing() {
   expect_cursor "5 4 1"
   keys Enter
   wait_for "bXd Get ready to fight!"
+}
+
+# A lone Esc, told from the start of a sequence by a short wait, clears the line.
+case_escape() {
+  start
+  skip_to "$NAME_PROMPT" reply
+  type_text "abc"
+  keys Escape
+  sleep 0.3
+  expect_row 5 "?"
+  expect_cursor "2 4 1"
+  type_text "d"
+  sleep 0.2
+  expect_row 5 "? d"
 }
 
 case_redo() {
