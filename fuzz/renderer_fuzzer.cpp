@@ -379,7 +379,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 4:  // the cursor moves or changes shape
-        screen.row = in.ConsumeIntegralInRange<int>(1, Screen::kRows);
+        // The console keeps its cursor on rows 1 to 24: printing never
+        // reaches row 25.
+        screen.row = in.ConsumeIntegralInRange<int>(1, Screen::kScrollBottom);
         screen.col = in.ConsumeIntegralInRange<int>(1, Screen::kPendingWrap);
         screen.cursorShape = static_cast<CursorShape>(in.ConsumeIntegralInRange<int>(0, 2));
         break;
@@ -400,9 +402,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           term.runNotice(renderer.smallWindowNotice());
         }
         break;
-    }
-    if (screen.cursorShape != CursorShape::Hidden && screen.row > std::min(rows, Screen::kRows)) {
-      screen.row = std::min(rows, Screen::kRows);  // a reply is typed on a row the window has
     }
     frame();
   }
