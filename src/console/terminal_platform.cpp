@@ -318,6 +318,23 @@ struct TerminalPlatform::State {
   bool kittyAnswered = false;
   bool syncAnswered = false;
 
+  // Asks for the device attributes and reads input until they answer (or
+  // the query times out). Every answer comes before them, so whatever the
+  // terminal sent earlier has been read by then.
+  void awaitAttributes() {
+    attributesSeen = false;
+    write(kAttributesQuery);
+    const Micros until = steadyNow() + kQueryTimeout;
+    while (!attributesSeen && !inputClosed) {
+      const Micros left = until - steadyNow();
+      if (left <= 0) {
+        break;
+      }
+      pollOnce(static_cast<int>((left + 999) / 1000));
+      drain();
+    }
+  }
+
   // One wait for input, a signal or `timeoutMs` (-1: none). Never spins:
   // once input has ended it is no longer polled.
   void pollOnce(int timeoutMs) {
@@ -433,17 +450,8 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
       query += kKittyQuery;
       query += kSyncQuery;
     }
-    query += kAttributesQuery;
     st.write(query);
-    const Micros until = steadyNow() + kQueryTimeout;
-    while (!st.attributesSeen && !st.inputClosed) {
-      const Micros left = until - steadyNow();
-      if (left <= 0) {
-        break;
-      }
-      st.pollOnce(static_cast<int>((left + 999) / 1000));
-      st.drain();
-    }
+    st.awaitAttributes();
   }
   if (st.kittyAnswered) {
     st.kitty = true;
@@ -558,8 +566,15 @@ void TerminalPlatform::finish(const Screen& screen) {
     out += kKittyPop;
   }
   if (st.raw) {
-    gRaw.store(false);
     st.write(out);
+    if (st.kitty) {
+      // Events reported under the protocol and not yet read (above all the
+      // release of the key that ended the game) would reach the shell as
+      // escape sequences: read them up to the answer to one more query.
+      st.awaitAttributes();
+      st.keys.clear();
+    }
+    gRaw.store(false);
     ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.saved);
     st.raw = false;
   } else {

@@ -37,6 +37,12 @@ stty -g > "$WORK/before"
 "$GAME"
 echo \$? > "$WORK/status"
 stty -g > "$WORK/after"
+# Whatever the game left unread reaches the shell: it must hold no escape
+# sequence of the keyboard protocol (the release of the last key above all).
+stty -icanon -echo min 0 time 10
+head -c 200 | od -An -c > "$WORK/leftover"
+stty "\$(cat "$WORK/after")"
+echo done > "$WORK/read"
 exec sleep 600
 RUN
 kitty --class kt -o allow_remote_control=yes --listen-on "$SOCK" -o remember_window_size=no \
@@ -79,7 +85,9 @@ wait_for "Hit any key to return to system"
 has "? ab*Break*" || fail "no *Break* after the typed text"
 echo "ctrl+c: *Break* and Hit any key to return to system"
 sleep 0.5
-key space
+# Three keys at once: the first ends the game, the others must not reach the
+# shell as the protocol's escape sequences.
+xdotool type --window "$(win)" --delay 5 "xyz"
 for i in $(seq 50); do
   [ -s "$WORK/after" ] && break
   sleep 0.1
@@ -87,4 +95,10 @@ done
 [ "$(cat "$WORK/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$WORK/status" 2>/dev/null)"
 cmp -s "$WORK/before" "$WORK/after" || fail "modes changed"
 echo "exit status 0, stty -g the same before and after"
+for i in $(seq 50); do
+  [ -s "$WORK/read" ] && break
+  sleep 0.1
+done
+! grep -q '033' "$WORK/leftover" || fail "escape sequences left for the shell: $(cat "$WORK/leftover")"
+echo "nothing of the keyboard protocol left for the shell"
 echo "PASS: kitty"
