@@ -14,8 +14,8 @@ constexpr std::size_t kMaxSequence = 64;
 // Held this long without its final byte, a sequence is dropped as it comes.
 constexpr std::size_t kMaxHeldSequence = 8192;
 
-// Modifier bits of the keyboard protocol (the reported value minus one).
-constexpr int kShift = 1;
+// Modifier bits of the keyboard protocol (the reported value minus one);
+// bit 1 is Shift, which still types a character and so makes no chord.
 constexpr int kAlt = 2;
 constexpr int kCtrl = 4;
 constexpr int kSuper = 8;

@@ -2,6 +2,7 @@
 // pass through every scene of the game.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -92,6 +93,11 @@ const std::vector<Road>& roads() {
        SceneId::WiseWordsEnding, "    Grand Master Kradox says..."},
   };
   return kRoads;
+}
+
+// A road shows as its name in test listings and failures.
+void PrintTo(const Road& road, std::ostream* os) {
+  *os << road.name;
 }
 
 bool shows(const console::Screen& screen, const std::string& row) {
