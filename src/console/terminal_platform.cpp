@@ -8,12 +8,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -23,6 +20,7 @@
 
 #include "console/key_decoder.h"
 #include "console/terminal_renderer.h"
+#include "console/terminal_signals.h"
 
 namespace kradox::console {
 
@@ -38,160 +36,6 @@ constexpr std::string_view kAttributesQuery = "\x1b[c";
 constexpr std::string_view kKittyPush = "\x1b[>27u";
 constexpr std::string_view kKittyPop = "\x1b[<u";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
-
-// What the signal handlers need, prepared in advance: they may only use
-// write(2), tcsetattr and these plain values.
-struct SignalShared {
-  int ttyFd = -1;      // the terminal whose modes are changed; -1: none
-  int wakeWrite = -1;  // the self-pipe that wakes the main loop
-  termios saved{};     // the modes as found
-  termios raw{};       // the game's modes
-  // Two restore buffers: the main thread fills the one not in use and then
-  // switches, so a handler never sees half a buffer.
-  char restore[2][128]{};
-  std::size_t restoreLen[2]{};
-  char reenter[64]{};
-  std::size_t reenterLen = 0;
-};
-
-SignalShared gShared;
-std::atomic<int> gRestoreIndex{0};
-std::atomic<bool> gRaw{false};
-std::atomic<bool> gMarginsUsed{false};
-std::atomic<int> gCursorRow{1};
-std::atomic<int> gCursorCol{1};
-volatile std::sig_atomic_t gResized = 0;
-volatile std::sig_atomic_t gContinued = 0;
-
-void writeRaw(const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(STDOUT_FILENO, p, n);
-    if (w < 0 && errno == EINTR) {
-      continue;
-    }
-    if (w <= 0) {
-      return;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
-
-void wake() {
-  if (gShared.wakeWrite >= 0) {
-    const char c = 0;
-    [[maybe_unused]] const ssize_t n = ::write(gShared.wakeWrite, &c, 1);
-  }
-}
-
-// Restores the terminal from a signal handler: abort any sequence cut off by
-// the signal, put the cursor where the output left it, the prepared bytes,
-// the modes as found.
-bool restoreFromHandler() {
-  if (!gRaw.exchange(false)) {
-    return false;
-  }
-  char buf[32];
-  std::size_t n = 0;
-  buf[n++] = '\x18';
-  if (gMarginsUsed.load()) {
-    // A frame cut off may have left rows 1 to 24 as the scrolling margins.
-    for (const char c : {'\x1b', '[', 'r'}) {
-      buf[n++] = c;
-    }
-  }
-  buf[n++] = '\x1b';
-  buf[n++] = '[';
-  auto number = [&](int v) {
-    char digits[8];
-    int k = 0;
-    do {
-      digits[k++] = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (v > 0 && k < 8);
-    while (k > 0) {
-      buf[n++] = digits[--k];
-    }
-  };
-  number(gCursorRow.load());
-  buf[n++] = ';';
-  number(gCursorCol.load());
-  buf[n++] = 'H';
-  writeRaw(buf, n);
-  const int i = gRestoreIndex.load();
-  writeRaw(gShared.restore[i], gShared.restoreLen[i]);
-  if (gShared.ttyFd >= 0) {
-    ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.saved);
-  }
-  return true;
-}
-
-// SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash signals: restore, then die
-// of the same signal (the handler was reset on entry).
-void onFatalSignal(int sig) {
-  restoreFromHandler();
-  ::raise(sig);
-}
-
-void onStopSignal(int) {
-  const int savedErrno = errno;
-  const bool restored = restoreFromHandler();
-  ::kill(::getpid(), SIGSTOP);
-  // Continued: back into the game's modes; the main loop redraws.
-  if (restored) {
-    if (gShared.ttyFd >= 0) {
-      ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.raw);
-    }
-    writeRaw(gShared.reenter, gShared.reenterLen);
-    gRaw.store(true);
-  }
-  gContinued = 1;
-  wake();
-  errno = savedErrno;
-}
-
-void onContinueSignal(int) {
-  const int savedErrno = errno;
-  gContinued = 1;
-  wake();
-  errno = savedErrno;
-}
-
-void onResizeSignal(int) {
-  const int savedErrno = errno;
-  gResized = 1;
-  wake();
-  errno = savedErrno;
-}
-
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
-
-void installHandlers() {
-  struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = onFatalSignal;
-  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (const int sig : kFatalSignals) {
-    ::sigaction(sig, &sa, nullptr);
-  }
-  sa.sa_flags = SA_RESTART;
-  sa.sa_handler = onStopSignal;
-  ::sigaction(SIGTSTP, &sa, nullptr);
-  sa.sa_handler = onContinueSignal;
-  ::sigaction(SIGCONT, &sa, nullptr);
-  sa.sa_handler = onResizeSignal;
-  ::sigaction(SIGWINCH, &sa, nullptr);
-}
-
-void resetHandlers() {
-  for (const int sig : kFatalSignals) {
-    ::signal(sig, SIG_DFL);
-  }
-  ::signal(SIGTSTP, SIG_DFL);
-  ::signal(SIGCONT, SIG_DFL);
-  ::signal(SIGWINCH, SIG_DFL);
-}
 
 Micros steadyNow() {
   using namespace std::chrono;
@@ -221,6 +65,9 @@ struct TerminalPlatform::State {
   bool shapeChangedKnown = false;
   Micros lastRead = 0;
   int wakeRead = -1;
+  int wakeWrite = -1;
+  int ttyFd = -1;
+  termios saved{};  // the terminal's modes as found
   Screen last;
   bool haveScreen = false;
 
@@ -251,11 +98,7 @@ struct TerminalPlatform::State {
       r += kKittyPop;
     }
     r += renderer.restoreModes();
-    const int next = 1 - gRestoreIndex.load();
-    const std::size_t n = std::min(r.size(), sizeof gShared.restore[next]);
-    std::memcpy(gShared.restore[next], r.data(), n);
-    gShared.restoreLen[next] = n;
-    gRestoreIndex.store(next);
+    terminal_signals::setRestoreBytes(r);
     shapeChangedKnown = renderer.shapeChanged();
   }
 
@@ -275,13 +118,11 @@ struct TerminalPlatform::State {
   // both redraw everything. True when the screen must be drawn again.
   bool takeSignals() {
     bool redraw = false;
-    if (gResized != 0) {
-      gResized = 0;
+    if (terminal_signals::takeResized()) {
       readSize();
       redraw = true;
     }
-    if (gContinued != 0) {
-      gContinued = 0;
+    if (terminal_signals::takeContinued()) {
       renderer.forget();
       noticeShown = false;
       redraw = true;
@@ -379,10 +220,9 @@ struct TerminalPlatform::State {
       write(bytes);
     }
     if (renderer.usedMargins()) {
-      gMarginsUsed.store(true);
+      terminal_signals::noteMarginsUsed();
     }
-    gCursorRow.store(last.row);
-    gCursorCol.store(last.visibleCol());
+    terminal_signals::noteCursor(last.row, last.visibleCol());
     if (renderer.shapeChanged() != shapeChangedKnown) {
       prepareRestore();
     }
@@ -415,15 +255,15 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
       ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
     st.wakeRead = pipeFds[0];
-    gShared.wakeWrite = pipeFds[1];
+    st.wakeWrite = pipeFds[1];
   }
 
   // The modes belong to the keyboard's terminal; with keys from a pipe, to
   // the output's, so that typing there does not echo over the game.
   const bool keyboardIsTerminal = ::isatty(STDIN_FILENO) != 0;
   const int ttyFd = keyboardIsTerminal ? STDIN_FILENO : STDOUT_FILENO;
-  if (::tcgetattr(ttyFd, &gShared.saved) == 0) {
-    termios raw = gShared.saved;
+  if (::tcgetattr(ttyFd, &st.saved) == 0) {
+    termios raw = st.saved;
     raw.c_iflag &=
         ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -432,11 +272,10 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    gShared.raw = raw;
-    gShared.ttyFd = ttyFd;
+    st.ttyFd = ttyFd;
     st.prepareRestore();
-    installHandlers();
-    gRaw.store(true);
+    terminal_signals::install(ttyFd, st.saved, raw, st.wakeWrite);
+    terminal_signals::setRaw(true);
     ::tcsetattr(ttyFd, TCSANOW, &raw);
     st.raw = true;
   }
@@ -467,8 +306,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
   if (st.kitty) {
     reenter += kKittyPush;
   }
-  std::memcpy(gShared.reenter, reenter.data(), std::min(reenter.size(), sizeof gShared.reenter));
-  gShared.reenterLen = std::min(reenter.size(), sizeof gShared.reenter);
+  terminal_signals::setReenterBytes(reenter);
   st.prepareRestore();
   st.write(kHideCursor);
   return t;
@@ -476,18 +314,18 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
 
 TerminalPlatform::~TerminalPlatform() {
   if (state_ && state_->raw) {
-    gRaw.store(false);
-    state_->write(gShared.restore[gRestoreIndex.load()]);
-    ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.saved);
+    terminal_signals::setRaw(false);
+    state_->write(terminal_signals::restoreBytes());
+    ::tcsetattr(state_->ttyFd, TCSANOW, &state_->saved);
     state_->raw = false;
   }
-  resetHandlers();
-  if (gShared.wakeWrite >= 0) {
-    ::close(gShared.wakeWrite);
-    gShared.wakeWrite = -1;
-  }
-  if (state_ && state_->wakeRead >= 0) {
-    ::close(state_->wakeRead);
+  terminal_signals::uninstall();
+  if (state_) {
+    for (const int fd : {state_->wakeRead, state_->wakeWrite}) {
+      if (fd >= 0) {
+        ::close(fd);
+      }
+    }
   }
 }
 
@@ -574,8 +412,8 @@ void TerminalPlatform::finish(const Screen& screen) {
       st.awaitAttributes();
       st.keys.clear();
     }
-    gRaw.store(false);
-    ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.saved);
+    terminal_signals::setRaw(false);
+    ::tcsetattr(st.ttyFd, TCSANOW, &st.saved);
     st.raw = false;
   } else {
     st.write(out);

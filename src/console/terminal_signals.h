@@ -1,0 +1,35 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+// The real terminal's signal handlers and what they need, prepared in advance:
+// in a handler only write(2), tcsetattr and plain values are used.
+namespace kradox::console::terminal_signals {
+
+// Installs the handlers for the terminal `ttyFd`, with its modes as found, the
+// game's raw modes and the self-pipe end that wakes the main loop. Fatal
+// signals restore the terminal and re-raise; a stop restores it and, on return,
+// enters the game's modes again; a resize and a return are noted.
+void install(int ttyFd, const termios& saved, const termios& raw, int wakeWrite);
+// Puts the default handlers back and lets go of the self-pipe end.
+void uninstall();
+
+// The bytes a handler writes to leave the terminal as found (the cursor is
+// placed first), and those that take it back into the game's modes.
+void setRestoreBytes(std::string_view bytes);
+void setReenterBytes(std::string_view bytes);
+std::string_view restoreBytes();
+
+// Whether the terminal is in the game's modes: a handler restores only then.
+void setRaw(bool raw);
+// Where the output left the cursor, and whether the scrolling margins are in use.
+void noteCursor(int row, int col);
+void noteMarginsUsed();
+
+// True once after each resize, or each return from a stop.
+bool takeResized();
+bool takeContinued();
+
+}  // namespace kradox::console::terminal_signals
