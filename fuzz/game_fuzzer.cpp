@@ -10,6 +10,7 @@
 #include "console/virtual_platform.h"
 #include "fuzz_keys.h"
 #include "scenes/scenes.h"
+#include "script/endings.h"
 #include "script/runner.h"
 
 namespace {
@@ -40,21 +41,6 @@ void checkState(const GameState& g) {
        {&g.playerName, &g.approachReply, &g.stayReply, &g.challengeReply, &g.offerReply,
         &g.faceOffReply, &g.continueReply, &g.pleaReply, &g.pssReply}) {
     require(text->size() <= kMax, "a reply field longer than 255 bytes");
-  }
-}
-
-// True when a game that stopped by itself stopped at one of its six ends.
-bool endsThere(SceneId last, const GameState& g) {
-  switch (last) {
-    case SceneId::DefeatCheck:
-      return g.cleverFlag == 5 || g.refusals == 3;
-    case SceneId::CowardEnding:
-    case SceneId::PeaceSpeech:
-    case SceneId::WiseWordsEnding:
-    case SceneId::Coronation:
-      return true;
-    default:
-      return false;
   }
 }
 
@@ -94,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "a game ended by its scenes is not at End");
   switch (ending) {
     case script::Ending::Scene:
-      require(endsThere(last, runner.state()), "a game ended outside its six ends");
+      require(script::endReached(last, runner.state()) != script::GameEnd::None,
+              "a game ended outside its six ends");
       break;
     case script::Ending::InputClosed:
       require(platform.now() >= at, "the input closed before the last key was pressed");

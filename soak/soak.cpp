@@ -14,6 +14,7 @@
 #include "console/generator.h"
 #include "console/virtual_platform.h"
 #include "scenes/scenes.h"
+#include "script/endings.h"
 #include "script/runner.h"
 
 namespace {
@@ -87,20 +88,6 @@ class RandomPlayer {
 
   std::mt19937 rng_;
 };
-
-bool endsThere(SceneId last, const script::GameState& g) {
-  switch (last) {
-    case SceneId::DefeatCheck:
-      return g.cleverFlag == 5 || g.refusals == 3;
-    case SceneId::CowardEnding:
-    case SceneId::PeaceSpeech:
-    case SceneId::WiseWordsEnding:
-    case SceneId::Coronation:
-      return true;
-    default:
-      return false;
-  }
-}
 
 struct Options {
   std::uint64_t transitions = 1'000'000;
@@ -176,7 +163,8 @@ int main(int argc, char** argv) {
     });
     const script::Ending ending = runner.run();
     ++games;
-    if (ending != script::Ending::Scene || !endsThere(last, runner.state())) {
+    if (ending != script::Ending::Scene ||
+        script::endReached(last, runner.state()) == script::GameEnd::None) {
       const std::string_view name = script::sceneName(last);
       std::fprintf(stderr, "soak: game %llu stopped at %.*s without an end\n",
                    static_cast<unsigned long long>(games), static_cast<int>(name.size()),

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "script/endings.h"
 #include "support/game_harness.h"
 
 namespace kradox::testing {
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Game, Roads, ::testing::ValuesIn(roads()),
 
 TEST(Roads, TogetherVisitEverySceneAndEveryEnd) {
   std::set<SceneId> visited;
-  std::set<std::pair<SceneId, int>> ends;
+  std::set<script::GameEnd> ends;
   for (const Road& road : roads()) {
     Game game;
     game.answer(road.keys);
@@ -142,15 +143,13 @@ TEST(Roads, TogetherVisitEverySceneAndEveryEnd) {
     }
     game.play();
     visited.insert(game.road.begin(), game.road.end());
-    const auto& state = game.runner.state();
-    // DefeatCheck ends the game two ways: the cheeky answer and the refusals.
-    ends.emplace(game.road.back(),
-                 game.road.back() == SceneId::DefeatCheck ? (state.cleverFlag == 5 ? 1 : 2) : 0);
+    ends.insert(script::endReached(game.road.back(), game.runner.state()));
   }
   for (std::size_t i = 0; i < script::kSceneCount; ++i) {
     const auto id = static_cast<SceneId>(i);
     EXPECT_TRUE(visited.count(id)) << "no road passes " << script::sceneName(id);
   }
+  EXPECT_FALSE(ends.count(script::GameEnd::None));
   EXPECT_EQ(ends.size(), 6u);
 }
 
