@@ -59,7 +59,6 @@ struct TerminalPlatform::State {
   bool outputGone = false;
   bool raw = false;
   bool kitty = false;
-  bool synchronized = false;
   bool attributesSeen = false;
   bool noticeShown = false;
   bool shapeChangedKnown = false;
@@ -91,9 +90,6 @@ struct TerminalPlatform::State {
   // The bytes a handler writes to leave the terminal as it was found.
   void prepareRestore() {
     std::string r;
-    if (synchronized) {
-      r += "\x1b[?2026l";
-    }
     if (kitty) {
       r += kKittyPop;
     }
@@ -297,7 +293,6 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
     st.write(kKittyPush);
   }
   if (st.syncAnswered) {
-    st.synchronized = true;
     traits.synchronized = true;
     st.renderer = TerminalRenderer(traits);
     st.readSize();
@@ -397,9 +392,6 @@ KeyWait TerminalPlatform::waitKey(std::optional<Micros> deadline) {
 void TerminalPlatform::finish(const Screen& screen) {
   State& st = *state_;
   std::string out = st.renderer.finalFrame(screen);
-  if (st.synchronized) {
-    out += "\x1b[?2026l";
-  }
   if (st.kitty) {
     out += kKittyPop;
   }

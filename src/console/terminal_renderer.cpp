@@ -382,6 +382,11 @@ std::string TerminalRenderer::smallWindowNotice() {
 
 std::string TerminalRenderer::restoreModes() const {
   std::string out;
+  if (traits_.synchronized) {
+    // A frame cut short (by a signal) may have left the terminal holding
+    // its output back.
+    out += kSyncEnd;
+  }
   if (shapeChanged_) {
     out += shapeBytes(CursorShape::Hidden);
   }

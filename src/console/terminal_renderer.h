@@ -49,8 +49,9 @@ class TerminalRenderer {
   // the size needed and the size it has; what was shown is forgotten.
   std::string smallWindowNotice();
 
-  // Bytes that leave the terminal as it was found (cursor shown with its own
-  // shape, colours reset), for the end and for a stop.
+  // Bytes that leave the terminal as it was found (synchronized output
+  // ended, cursor shown with its own shape, colours reset), for the end and
+  // for a stop.
   std::string restoreModes() const;
   // Moves the cursor to row `row`, column `col` (from 1).
   static std::string moveTo(int row, int col);
