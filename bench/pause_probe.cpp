@@ -15,7 +15,7 @@
 
 #include "console/console.h"
 #include "console/generator.h"
-#include "console/terminal_platform.h"
+#include "terminal/terminal_platform.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   const int fd = std::atoi(argv[argc - 1]);
   std::string why;
-  auto terminal = console::TerminalPlatform::open(why);
+  auto terminal = terminal::TerminalPlatform::open(why);
   if (!terminal) {
     std::fprintf(stderr, "pause_probe: %s\n", why.c_str());
     return 1;

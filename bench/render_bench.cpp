@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "ansi/cp437.h"
+#include "ansi/terminal_renderer.h"
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/generator.h"
-#include "console/terminal_renderer.h"
 #include "console/virtual_platform.h"
 #include "scenes/scenes.h"
 #include "script/runner.h"
@@ -134,7 +134,7 @@ long ncursesBytes(const std::vector<Screen>& screens) {
     for (int r = 1; r <= Screen::kRows; ++r) {
       std::string row;
       for (int c = 1; c <= Screen::kCols; ++c) {
-        row += console::cp437Glyph(s.at(r, c));
+        row += ansi::cp437Glyph(s.at(r, c));
       }
       // The last cell of the last row is left out: curses cannot write it
       // without scrolling, and the game never writes row 25.
@@ -164,20 +164,20 @@ long ncursesBytes(const std::vector<Screen>& screens) {
 std::string fullRedraw(const Screen& s) {
   std::string out = "\x1b[?25l";
   for (int r = 1; r <= Screen::kRows; ++r) {
-    out += console::TerminalRenderer::moveTo(r, 1);
+    out += ansi::TerminalRenderer::moveTo(r, 1);
     for (int c = 1; c <= Screen::kCols; ++c) {
-      out += console::cp437Glyph(s.at(r, c));
+      out += ansi::cp437Glyph(s.at(r, c));
     }
   }
   if (s.cursorShape != console::CursorShape::Hidden) {
-    out += console::TerminalRenderer::moveTo(s.row, s.visibleCol()) + "\x1b[?25h";
+    out += ansi::TerminalRenderer::moveTo(s.row, s.visibleCol()) + "\x1b[?25h";
   }
   return out;
 }
 
 Figures measure(const std::vector<Screen>& screens) {
   Figures f;
-  console::TerminalRenderer renderer;
+  ansi::TerminalRenderer renderer;
   Screen before;
   bool first = true;
   for (const Screen& s : screens) {
@@ -223,7 +223,7 @@ void report(benchmark::State& state, const Figures& f) {
 void renderSequence(benchmark::State& state, const std::vector<Screen>& screens) {
   const Figures f = measure(screens);
   for (auto _ : state) {
-    console::TerminalRenderer renderer;
+    ansi::TerminalRenderer renderer;
     std::size_t bytes = 0;
     for (const Screen& s : screens) {
       bytes += renderer.frame(s).size();

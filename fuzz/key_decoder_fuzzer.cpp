@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 
-using kradox::console::InputEvent;
 using kradox::console::Key;
-using kradox::console::KeyDecoder;
+using kradox::terminal::InputEvent;
+using kradox::terminal::KeyDecoder;
 
 void require(bool holds, const char* what) {
   if (!holds) {

@@ -13,16 +13,16 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
+#include "ansi/cp437.h"
+#include "ansi/terminal_renderer.h"
 #include "console/screen.h"
-#include "console/terminal_renderer.h"
 
 namespace {
 
+using kradox::ansi::TerminalRenderer;
+using kradox::ansi::TerminalTraits;
 using kradox::console::CursorShape;
 using kradox::console::Screen;
-using kradox::console::TerminalRenderer;
-using kradox::console::TerminalTraits;
 
 void require(bool holds, const char* what) {
   if (!holds) {
@@ -300,8 +300,8 @@ const std::string& expectedGlyph(const TerminalTraits& traits, std::uint8_t byte
     std::array<std::array<std::string, 256>, 2> t;
     for (int b = 0; b < 256; ++b) {
       const auto byte = static_cast<std::uint8_t>(b);
-      t[0][b] = std::string(1, kradox::console::cp437Nearest(byte));
-      t[1][b] = std::string(kradox::console::cp437Glyph(byte));
+      t[0][b] = std::string(1, kradox::ansi::cp437Nearest(byte));
+      t[1][b] = std::string(kradox::ansi::cp437Glyph(byte));
       if (b == 0) {
         t[0][b] = t[1][b] = " ";  // byte 0 shows as a blank
       }

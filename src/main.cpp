@@ -3,14 +3,14 @@
 
 #include "console/console.h"
 #include "console/generator.h"
-#include "console/terminal_platform.h"
 #include "scenes/scenes.h"
 #include "script/runner.h"
+#include "terminal/terminal_platform.h"
 
 int main() {
   using namespace kradox;
   std::string whyNot;
-  auto terminal = console::TerminalPlatform::open(whyNot);
+  auto terminal = terminal::TerminalPlatform::open(whyNot);
   if (!terminal) {
     std::fprintf(stderr, "kradox-fighter: %s\n", whyNot.c_str());
     return 1;

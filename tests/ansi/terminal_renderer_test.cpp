@@ -1,13 +1,13 @@
-#include "console/terminal_renderer.h"
+#include "ansi/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "console/terminal_model.h"
+#include "ansi/terminal_model.h"
 
-namespace kradox::console {
+namespace kradox::ansi {
 namespace {
 
 // Byte 0x00 shows as a blank.
@@ -239,4 +239,4 @@ TEST(TerminalRenderer, ASmallWindowGetsANoticeWithBothSizes) {
 }
 
 }  // namespace
-}  // namespace kradox::console
+}  // namespace kradox::ansi

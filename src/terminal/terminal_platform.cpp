@@ -1,5 +1,5 @@
 // The real terminal behind the console's seam: termios, poll, signals.
-#include "console/terminal_platform.h"
+#include "terminal/terminal_platform.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -18,11 +18,14 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_decoder.h"
-#include "console/terminal_renderer.h"
-#include "console/terminal_signals.h"
+#include "ansi/terminal_renderer.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_signals.h"
 
-namespace kradox::console {
+namespace kradox::terminal {
+
+using ansi::TerminalRenderer;
+using ansi::TerminalTraits;
 
 namespace {
 
@@ -94,7 +97,7 @@ struct TerminalPlatform::State {
       r += kKittyPop;
     }
     r += renderer.restoreModes();
-    terminal_signals::setRestoreBytes(r);
+    signals::setRestoreBytes(r);
     shapeChangedKnown = renderer.shapeChanged();
   }
 
@@ -114,11 +117,11 @@ struct TerminalPlatform::State {
   // both redraw everything. True when the screen must be drawn again.
   bool takeSignals() {
     bool redraw = false;
-    if (terminal_signals::takeResized()) {
+    if (signals::takeResized()) {
       readSize();
       redraw = true;
     }
-    if (terminal_signals::takeContinued()) {
+    if (signals::takeContinued()) {
       renderer.forget();
       noticeShown = false;
       redraw = true;
@@ -216,9 +219,9 @@ struct TerminalPlatform::State {
       write(bytes);
     }
     if (renderer.usedMargins()) {
-      terminal_signals::noteMarginsUsed();
+      signals::noteMarginsUsed();
     }
-    terminal_signals::noteCursor(last.row, last.visibleCol());
+    signals::noteCursor(last.row, last.visibleCol());
     if (renderer.shapeChanged() != shapeChangedKnown) {
       prepareRestore();
     }
@@ -270,8 +273,8 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
     raw.c_cc[VTIME] = 0;
     st.ttyFd = ttyFd;
     st.prepareRestore();
-    terminal_signals::install(ttyFd, st.saved, raw, st.wakeWrite);
-    terminal_signals::setRaw(true);
+    signals::install(ttyFd, st.saved, raw, st.wakeWrite);
+    signals::setRaw(true);
     ::tcsetattr(ttyFd, TCSANOW, &raw);
     st.raw = true;
   }
@@ -301,7 +304,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
   if (st.kitty) {
     reenter += kKittyPush;
   }
-  terminal_signals::setReenterBytes(reenter);
+  signals::setReenterBytes(reenter);
   st.prepareRestore();
   st.write(kHideCursor);
   return t;
@@ -309,12 +312,12 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
 
 TerminalPlatform::~TerminalPlatform() {
   if (state_ && state_->raw) {
-    terminal_signals::setRaw(false);
-    state_->write(terminal_signals::restoreBytes());
+    signals::setRaw(false);
+    state_->write(signals::restoreBytes());
     ::tcsetattr(state_->ttyFd, TCSANOW, &state_->saved);
     state_->raw = false;
   }
-  terminal_signals::uninstall();
+  signals::uninstall();
   if (state_) {
     for (const int fd : {state_->wakeRead, state_->wakeWrite}) {
       if (fd >= 0) {
@@ -404,7 +407,7 @@ void TerminalPlatform::finish(const Screen& screen) {
       st.awaitAttributes();
       st.keys.clear();
     }
-    terminal_signals::setRaw(false);
+    signals::setRaw(false);
     ::tcsetattr(st.ttyFd, TCSANOW, &st.saved);
     st.raw = false;
   } else {
@@ -412,4 +415,4 @@ void TerminalPlatform::finish(const Screen& screen) {
   }
 }
 
-}  // namespace kradox::console
+}  // namespace kradox::terminal

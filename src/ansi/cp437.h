@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace kradox::console {
+namespace kradox::ansi {
 
 // The UTF-8 text of the code page 437 glyph of `byte` (0x00 to 0x1F and 0x7F
 // are their glyphs too, never control characters).
@@ -18,4 +18,4 @@ char cp437Nearest(std::uint8_t byte);
 // nothing when the code page has no such glyph. A blank is 0x20, not 0x00.
 std::optional<std::uint8_t> cp437FromCodepoint(char32_t codepoint);
 
-}  // namespace kradox::console
+}  // namespace kradox::ansi

@@ -1,4 +1,4 @@
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kradox::console {
+namespace kradox::terminal {
 namespace {
 
 using Kind = InputEvent::Kind;
@@ -201,4 +201,4 @@ TEST(KeyDecoder, LatinOneBytesAreCharacters) {
 }
 
 }  // namespace
-}  // namespace kradox::console
+}  // namespace kradox::terminal

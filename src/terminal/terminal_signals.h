@@ -6,7 +6,7 @@
 
 // The real terminal's signal handlers and what they need, prepared in advance:
 // in a handler only write(2), tcsetattr and plain values are used.
-namespace kradox::console::terminal_signals {
+namespace kradox::terminal::signals {
 
 // Installs the handlers for the terminal `ttyFd`, with its modes as found, the
 // game's raw modes and the self-pipe end that wakes the main loop. Fatal
@@ -32,4 +32,4 @@ void noteMarginsUsed();
 bool takeResized();
 bool takeContinued();
 
-}  // namespace kradox::console::terminal_signals
+}  // namespace kradox::terminal::signals

@@ -1,11 +1,11 @@
-#include "console/terminal_renderer.h"
+#include "ansi/terminal_renderer.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "console/cp437.h"
+#include "ansi/cp437.h"
 
-namespace kradox::console {
+namespace kradox::ansi {
 
 namespace {
 
@@ -395,4 +395,4 @@ std::string TerminalRenderer::restoreModes() const {
   return out;
 }
 
-}  // namespace kradox::console
+}  // namespace kradox::ansi

@@ -6,7 +6,10 @@
 
 #include "console/screen.h"
 
-namespace kradox::console {
+namespace kradox::ansi {
+
+using console::CursorShape;
+using console::Screen;
 
 // What the renderer may assume of the terminal it draws on.
 struct TerminalTraits {
@@ -87,4 +90,4 @@ class TerminalRenderer {
   bool usedMargins_ = false;
 };
 
-}  // namespace kradox::console
+}  // namespace kradox::ansi

@@ -6,7 +6,12 @@
 
 #include "console/platform.h"
 
-namespace kradox::console {
+namespace kradox::terminal {
+
+using console::KeyWait;
+using console::Micros;
+using console::Platform;
+using console::Screen;
 
 // The real terminal: raw keyboard input decoded into key presses (with the
 // kitty keyboard protocol where the terminal speaks it), the screen drawn
@@ -36,4 +41,4 @@ class TerminalPlatform final : public Platform {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace kradox::console
+}  // namespace kradox::terminal

@@ -7,7 +7,10 @@
 
 #include "console/key.h"
 
-namespace kradox::console {
+namespace kradox::terminal {
+
+using console::Key;
+using console::KeyPress;
 
 // One thing the terminal said on its input: a key press for the console, a
 // typed character the code page cannot hold, or an answer to a query.
@@ -71,4 +74,4 @@ class KeyDecoder {
   bool expired_ = false;
 };
 
-}  // namespace kradox::console
+}  // namespace kradox::terminal

@@ -1,10 +1,12 @@
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <vector>
 
-#include "console/cp437.h"
+#include "ansi/cp437.h"
 
-namespace kradox::console {
+namespace kradox::terminal {
+
+using ansi::cp437FromCodepoint;
 
 namespace {
 
@@ -405,4 +407,4 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at) const {
   }
 }
 
-}  // namespace kradox::console
+}  // namespace kradox::terminal

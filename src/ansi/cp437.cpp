@@ -1,10 +1,10 @@
-#include "console/cp437.h"
+#include "ansi/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace kradox::console {
+namespace kradox::ansi {
 
 namespace {
 // Byte 0x00 shows as a blank, as on the PC screen.
@@ -107,4 +107,4 @@ std::optional<std::uint8_t> cp437FromCodepoint(char32_t codepoint) {
   return it->second;
 }
 
-}  // namespace kradox::console
+}  // namespace kradox::ansi

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "ansi/cp437.h"
 #include "console/screen.h"
 
-namespace kradox::console {
+namespace kradox::ansi {
 
 // A small model of an xterm-like terminal that understands only what the
 // renderer may send; anything else (a stray control character, an unknown
@@ -216,4 +216,4 @@ class TerminalModel {
   std::optional<std::string> fault_;
 };
 
-}  // namespace kradox::console
+}  // namespace kradox::ansi

@@ -1,6 +1,6 @@
 // The real terminal's signal handlers: they restore the terminal with bytes
 // prepared in advance and never touch anything a handler may not.
-#include "console/terminal_signals.h"
+#include "terminal/terminal_signals.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstring>
 
-namespace kradox::console::terminal_signals {
+namespace kradox::terminal::signals {
 
 namespace {
 
@@ -231,4 +231,4 @@ bool takeContinued() {
   return true;
 }
 
-}  // namespace kradox::console::terminal_signals
+}  // namespace kradox::terminal::signals

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
-namespace kradox::console {
+namespace kradox::terminal {
 namespace {
 
 // The events of `bytes` fed `step` bytes a read, with the time-out run out at the end.
@@ -53,4 +53,4 @@ INSTANTIATE_TEST_SUITE_P(Overlong, DropsJunk, ::testing::ValuesIn(kJunk),
                          [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
-}  // namespace kradox::console
+}  // namespace kradox::terminal
