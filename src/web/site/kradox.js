@@ -347,7 +347,7 @@ window.kradox = {
     const rows = [];
     for (let r = 0; r < ROWS; ++r) {
       const line = b.getLine(b.viewportY + r);
-      rows.push(line ? line.translateToString(true) : '');
+      rows.push(line ? line.translateToString(true).replace(/ +$/, '') : '');
     }
     return rows;
   },

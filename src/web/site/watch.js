@@ -5,5 +5,6 @@ window.kradoxRecording = AsciinemaPlayer.create('demo.cast', document.getElement
   rows: 25,
   autoPlay: true,
   fit: 'both',
+  theme: 'kradox',
   terminalFontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, Menlo, monospace',
 });
