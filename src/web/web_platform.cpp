@@ -1,6 +1,7 @@
 #include "web/web_platform.h"
 
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstring>
@@ -147,5 +148,11 @@ EMSCRIPTEN_KEEPALIVE int kradox_key_down(unsigned modifiers) {
       return 2;
   }
   return 0;
+}
+
+// The bytes of the game's heap in use, for the memory figures of the
+// benchmark: flat from game to game and bout to bout.
+EMSCRIPTEN_KEEPALIVE std::size_t kradox_heap_in_use() {
+  return static_cast<std::size_t>(mallinfo().uordblks);
 }
 }

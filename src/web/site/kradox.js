@@ -365,6 +365,8 @@ window.kradox = {
   bells: () => bells,
   // When the first screen was drawn, in milliseconds from the navigation.
   firstScreenAt: () => firstShownAt,
+  // The bytes of the game's heap in use.
+  heapInUse: () => (game ? game._kradox_heap_in_use() : 0),
   // Calls `f` with the time of the next render of the screen.
   onNextRender(f) {
     painted = f;
