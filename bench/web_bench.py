@@ -28,7 +28,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'tests', 'web'))
 
-from browser_harness import NAME_PROMPT, STAY_MENU, Page, Site, browser  # noqa: E402
+from browser_harness import Page, Site, browser  # noqa: E402
 
 # What the game's page loads; the rest of the site is the recording's page.
 GAME_PAGE = ['index.html', 'kradox.css', 'xterm.css', 'kradox.js', 'xterm.mjs',
@@ -181,7 +181,7 @@ def cpu(p):
     d.execute_cdp_cmd('Performance.enable', {'timeDomain': 'timeTicks'})
     print('== CPU while the page waits, over 5 s')
     p.shift_until('the name prompt', p.name_prompt)
-    time.sleep(0.5)
+    time.sleep(2)  # the page settles after its start
     cpu_over(d, 'at the name prompt')
     p.keys('Brudle\n')
     # The challenge: 2 s, its announcement (3 s), 1 s, then the warning and 8 s.
@@ -190,26 +190,65 @@ def cpu(p):
     cpu_over(d, 'in an 8 s pause')
 
 
+# Plays bout after bout inside the page, with synthetic key-downs (the page
+# reads them as it reads real ones), so that the driver's own scripts do not
+# pile up in the page's heap between the measurements. It holds still after
+# every tenth bout until the benchmark lets it go on.
+BOUT_PLAYER = '''
+const answers = [['WHAT IS YOUR NAME STRANGER?', 'Hero'],
+                 ['(a)go right (b)wait or (c)attack', 'a'],
+                 ['(a)go right (b)go left or (c)attack', 'd'],
+                 [' Enter (a) Stay and fight  or (b) Go home and cry', 'a']];
+const key = (k) => window.dispatchEvent(new KeyboardEvent('keydown', {key: k}));
+window.kradoxBouts = 0;
+window.kradoxHold = true;
+let answered = null;
+const step = () => {
+  const k = window.kradox;
+  const rows = k.screen();
+  if (!k.cursor().shown) {
+    answered = null;
+    key('Shift');
+  } else if (answered === null && !window.kradoxHold) {
+    for (const [prompt, reply] of answers) {
+      if (rows.some((r) => r.includes(prompt))) {
+        answered = prompt;
+        if (prompt === answers[3][0]) {
+          window.kradoxBouts += 1;
+          window.kradoxHold = window.kradoxBouts % 10 === 0;
+        }
+        for (const c of reply) key(c);
+        key('Enter');
+        break;
+      }
+    }
+  }
+  setTimeout(step, 20);
+};
+step();
+'''
+
+
 def memory(p, bouts):
     d = p.d
     d.execute_cdp_cmd('Performance.enable', {'timeDomain': 'timeTicks'})
     print(f'== memory over {bouts} bouts (the game heap in use, the JS heap after a '
           'collection, DOM nodes)')
-    p.answer(NAME_PROMPT, 'Hero')
+    p.shift_until('the name prompt', p.name_prompt)
+    d.execute_script(BOUT_PLAYER)
     began = time.monotonic()
-    for bout in range(bouts + 1):
-        if bout % 10 == 0:
-            d.execute_cdp_cmd('HeapProfiler.collectGarbage', {})
-            m = metrics(d)
-            heap = d.execute_script('return window.kradox.heapInUse()')
-            print(f'  after {bout:3} bouts: game heap {heap} B, JS heap '
-                  f'{m["JSHeapUsedSize"] / 1024:.0f} KiB, {int(m["Nodes"])} nodes '
-                  f'({time.monotonic() - began:.0f} s)', flush=True)
-        if bout == bouts:
-            break
-        p.answer('(a)go right (b)wait or (c)attack', 'a')
-        p.answer('(a)go right (b)go left or (c)attack', 'd')
-        p.answer(STAY_MENU, 'a')
+    for bout in range(0, bouts + 1, 10):
+        # Seldom asked, so that the asking leaves little in the page's heap.
+        while not d.execute_script(
+                'return window.kradoxBouts === arguments[0] && window.kradoxHold', bout):
+            time.sleep(0.5)
+        d.execute_cdp_cmd('HeapProfiler.collectGarbage', {})
+        m = metrics(d)
+        heap = d.execute_script('return window.kradox.heapInUse()')
+        print(f'  after {bout:3} bouts: game heap {heap} B, JS heap '
+              f'{m["JSHeapUsedSize"] / 1024:.0f} KiB, {int(m["Nodes"])} nodes '
+              f'({time.monotonic() - began:.0f} s)', flush=True)
+        d.execute_script('window.kradoxHold = false')
 
 
 def main():
