@@ -43,15 +43,26 @@ except ImportError:
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
+    delay = {}  # a file's name ending, and the seconds its answer waits
+
+    def do_GET(self):
+        for ending, seconds in self.delay.items():
+            if self.path.endswith(ending):
+                time.sleep(seconds)
+        super().do_GET()
+
     def log_message(self, *args):
         pass
 
 
 class Site:
-    """A static server for `root` on 127.0.0.1, on a port of its own."""
+    """A static server for `root` on 127.0.0.1, on a port of its own. `delay`
+    makes the files whose names end so answer late (a slow network)."""
 
     def __init__(self, root):
-        handler = functools.partial(Quiet, directory=root)
+        self.delay = {}
+        handler = functools.partial(type('Handler', (Quiet,), {'delay': self.delay}),
+                                    directory=root)
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         self.url = f'http://127.0.0.1:{self.server.server_address[1]}/'
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
@@ -62,9 +73,12 @@ class Site:
         self.server.server_close()
 
 
-def browser(profile, size='1280,800'):
-    """Headless Chromium with a fresh profile in `profile`."""
+def browser(profile, size='1280,800', wait_for_load=True):
+    """Headless Chromium with a fresh profile in `profile`. Without
+    `wait_for_load` a navigation returns at once."""
     o = Options()
+    if not wait_for_load:
+        o.page_load_strategy = 'none'
     o.binary_location = CHROMIUM
     for flag in ['--headless=new', '--disable-gpu', '--no-first-run',
                  '--disable-background-networking', '--disable-component-update',
@@ -79,9 +93,10 @@ def browser(profile, size='1280,800'):
 class Page:
     """The game's page in the browser, read through window.kradox."""
 
-    def __init__(self, driver, expected=None):
+    def __init__(self, driver, expected=None, site=None):
         self.d = driver
         self.expected = expected or {}
+        self.site = site
 
     def screen(self):
         return self.d.execute_script('return window.kradox ? window.kradox.screen() : null') or []
@@ -114,6 +129,13 @@ class Page:
     def shift(self):
         """A real Shift press and release: a key-down that types nothing."""
         ActionChains(self.d).key_down(Keys.SHIFT).key_up(Keys.SHIFT).perform()
+
+    def paste(self, text):
+        """A paste of `text`, as the browser reports one."""
+        self.d.execute_script(
+            'const data = new DataTransfer(); data.setData("text/plain", arguments[0]);'
+            'document.activeElement.dispatchEvent(new ClipboardEvent("paste",'
+            ' {clipboardData: data, bubbles: true, cancelable: true}));', text)
 
     def ctrl(self, key):
         ActionChains(self.d).key_down(Keys.CONTROL).send_keys(key).key_up(Keys.CONTROL).perform()

@@ -51,10 +51,18 @@ def case_shift(p):
 
 
 def case_bout(p):
-    """A name, then a bout lost by the splits, to the stay-or-go prompt."""
+    """A name, then a bout lost by the splits, to the stay-or-go prompt; one
+    answer pasted, one typed as an on-screen keyboard types."""
     p.answer(NAME_PROMPT, 'Hero')
-    p.answer('(a)go right (b)wait or (c)attack', 'a')
-    p.answer('(a)go right (b)go left or (c)attack', 'd')
+    far = '(a)go right (b)wait or (c)attack'
+    p.shift_until(f'the prompt "{far}"', p.at_prompt(far))
+    p.paste('a\n')
+    p.wait('the pasted reply to be read', lambda: not p.reading())
+    near = '(a)go right (b)go left or (c)attack'
+    p.shift_until(f'the prompt "{near}"', p.at_prompt(near))
+    p.d.execute_cdp_cmd('Input.insertText', {'text': 'd'})
+    p.wait('the inserted text', lambda: p.screen()[p.cursor()['row'] - 1] == '? d')
+    p.keys(Keys.ENTER)
     p.shift_until('the stay-or-go prompt', p.at_prompt(STAY_MENU))
     rows = p.screen()
     shown = [n for n in range(1, 8) if p.expected[f'stay_or_go_{n}'] == rows]
@@ -124,6 +132,26 @@ def case_new_game(p):
     p.expect_screen('name_prompt')
 
 
+def case_lines(p):
+    """The lines under the screen: while the game loads, and where the
+    browser has no WebAssembly."""
+    p.site.delay['.wasm'] = 2.0
+    p.d.get(p.site.url + '?slow')
+    line = 'const s = document.getElementById("status"); return s.checkVisibility() && s.textContent'
+    p.wait('the loading line', lambda: p.d.execute_script(line) == 'Loading the game\u2026')
+    p.wait('the welcome', p.welcome)
+    assert p.d.execute_script(line) is False
+    p.site.delay.clear()
+    p.d.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                        {'source': 'delete window.WebAssembly;'})
+    p.d.get(p.site.url + '?nowasm')
+    status = p.d.find_element(By.ID, 'status')
+    p.wait('the line', lambda: 'cannot run the game' in status.text)
+    assert status.text == 'This browser cannot run the game: it has no WebAssembly.', status.text
+    time.sleep(1)
+    assert p.screen() == [''] * 25
+
+
 def case_recording(p):
     """Where the site has a recording, the page offers it, and asciinema's
     player plays it."""
@@ -150,10 +178,10 @@ def main():
             shutil.copytree(site, root)
             shutil.copy(os.path.join(HERE, 'fixtures', 'tiny.cast'), os.path.join(root, 'demo.cast'))
         server = Site(root)
-        driver = browser(os.path.join(tmp, 'profile'))
+        driver = browser(os.path.join(tmp, 'profile'), wait_for_load=case != 'lines')
         try:
             driver.get(server.url)
-            page = Page(driver, expected)
+            page = Page(driver, expected, server)
             page.wait('the page to load', lambda: driver.execute_script('return !!window.kradox'))
             CASES[case](page)
             errors = [e for e in driver.get_log('browser')

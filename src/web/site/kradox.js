@@ -20,8 +20,10 @@ function say(text) {
   status.hidden = !text;
 }
 
-// The terminal: light grey on black, no scrollback, no input of its own (the
-// page reads the keys), and a transparent cursor (the page draws the game's).
+// The terminal: light grey on black, no scrollback, and a transparent cursor
+// (the page draws the game's). It never sees a key: the page reads them all
+// before it. Its text field stays writable (disableStdin would make it read
+// only), so that a tap brings up a phone's keyboard.
 const term = new Terminal({
   cols: COLS,
   rows: ROWS,
@@ -29,7 +31,6 @@ const term = new Terminal({
   fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, Menlo, monospace',
   fontSize: 16,
   lineHeight: 1,
-  disableStdin: true,
   cursorBlink: false,
   cursorStyle: 'block',
   cursorInactiveStyle: 'none',
@@ -326,6 +327,7 @@ const page = {
     again.hidden = true;
     ended = false;
     playing = true;
+    term.focus();
     for (const [key, mods] of early.splice(0)) {
       keyDown(key, mods);
     }
