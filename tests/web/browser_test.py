@@ -135,7 +135,10 @@ def case_new_game(p):
 def case_lines(p):
     """The lines under the screen: while the game loads, and where the
     browser has no WebAssembly."""
+    # The game comes slowly, and from the network, not the cache.
     p.site.delay['.wasm'] = 2.0
+    p.d.execute_cdp_cmd('Network.enable', {})
+    p.d.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
     p.d.get(p.site.url + '?slow')
     line = 'const s = document.getElementById("status"); return s.checkVisibility() && s.textContent'
     p.wait('the loading line', lambda: p.d.execute_script(line) == 'Loading the game\u2026')
