@@ -132,6 +132,34 @@ def case_new_game(p):
     p.expect_screen('name_prompt')
 
 
+FIT_PROBE = """
+const s = document.querySelector('.xterm-screen').getBoundingClientRect();
+const e = document.documentElement;
+return {left: s.left, top: s.top, right: s.right, bottom: s.bottom, w: innerWidth,
+        h: innerHeight, scrollW: e.scrollWidth, scrollH: e.scrollHeight};
+"""
+
+
+def case_fit(p):
+    """The whole screen fits the window without scrolling, at a desktop's size
+    and a phone's, and it grows and shrinks with the window."""
+    widths = []
+    for size in [(1600, 1000), (500, 800), (900, 420)]:
+        p.d.set_window_size(*size)
+
+        def fitted():
+            r = p.d.execute_script(FIT_PROBE)
+            inside = (r['left'] >= 0 and r['top'] >= 0 and r['right'] <= r['w']
+                      and r['bottom'] <= r['h'] and r['scrollW'] <= r['w']
+                      and r['scrollH'] <= r['h'])
+            # As large as the window allows: one side nearly fills it.
+            large = max((r['right'] - r['left']) / r['w'], (r['bottom'] - r['top']) / r['h']) > 0.75
+            return inside and large and r
+        r = p.wait(f'the screen to fit {size}', fitted, timeout=20)
+        widths.append(r['right'] - r['left'])
+    assert widths[0] > max(widths[1:]), widths
+
+
 def case_lines(p):
     """The lines under the screen: while the game loads, and where the
     browser has no WebAssembly."""
