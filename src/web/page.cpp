@@ -7,8 +7,8 @@
 namespace {
 
 // clang-format off
-EM_JS(void, kradox_page_show, (const void* bytes, int length, int row, int col, int shape), {
-  Module.page.show(HEAPU8.slice(bytes, bytes + length), row, col, shape);
+EM_JS(void, kradox_page_show, (const void* bytes, int length, int shape), {
+  Module.page.show(HEAPU8.slice(bytes, bytes + length), shape);
 });
 
 EM_JS(void, kradox_page_bell, (), {
@@ -37,8 +37,8 @@ EM_ASYNC_JS(void, kradox_page_await_new_game, (), {
 
 namespace kradox::web::page {
 
-void show(const std::uint8_t* bytes, std::size_t length, int row, int col, int shape) {
-  kradox_page_show(bytes, static_cast<int>(length), row, col, shape);
+void show(const std::uint8_t* bytes, std::size_t length, int shape) {
+  kradox_page_show(bytes, static_cast<int>(length), shape);
 }
 
 void bell() {

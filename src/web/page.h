@@ -8,10 +8,10 @@
 // page's own script (site/kradox.js) does the work; these only call it.
 namespace kradox::web::page {
 
-// Hands the page the bytes that bring its terminal to the next frame, and
-// where the cursor stands (row and column from 1) with its shape (0 hidden,
-// 1 underline, 2 lower half block). Returns at once; the page draws soon after.
-void show(const std::uint8_t* bytes, std::size_t length, int row, int col, int shape);
+// Hands the page the bytes that bring its terminal to the next frame, and the
+// cursor's shape where they leave it (0 hidden, 1 underline, 2 lower half
+// block). Returns at once; the page draws soon after.
+void show(const std::uint8_t* bytes, std::size_t length, int shape);
 // A short tone; silent until the player has pressed a first key.
 void bell();
 // Suspends the game until a key-down arrives or `millis` pass (negative: no

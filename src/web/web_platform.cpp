@@ -71,13 +71,12 @@ double WebPlatform::secondsSinceMidnight() {
   return page::secondsSinceMidnight();
 }
 
-void WebPlatform::send(const std::string& bytes, const Screen& screen, int shape) {
-  page::show(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), screen.row,
-             screen.visibleCol(), shape);
+void WebPlatform::send(const std::string& bytes, int shape) {
+  page::show(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), shape);
 }
 
 void WebPlatform::present(const Screen& screen) {
-  send(renderer_.frame(screen), screen, shapeOf(screen.cursorShape));
+  send(renderer_.frame(screen), shapeOf(screen.cursorShape));
 }
 
 void WebPlatform::bell() {
@@ -102,7 +101,7 @@ KeyWait WebPlatform::waitKey(std::optional<Micros> deadline) {
 
 void WebPlatform::finish(const Screen& screen) {
   // As in a terminal, the cursor shows again where the output left it.
-  send(renderer_.finalFrame(screen), screen, kShapeUnderline);
+  send(renderer_.finalFrame(screen), kShapeUnderline);
   if (current == this) {
     current = nullptr;  // keys now ask for a new game
   }

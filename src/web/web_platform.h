@@ -49,7 +49,7 @@ class WebPlatform final : public console::Platform {
   void awaitNewGame();
 
  private:
-  void send(const std::string& bytes, const Screen& screen, int shape);
+  void send(const std::string& bytes, int shape);
 
   ansi::TerminalRenderer renderer_;
   std::deque<console::KeyPress> keys_;

@@ -88,17 +88,13 @@ term.onRender(() => {
   }
 });
 
-// The game's frame: the renderer's bytes, then the cursor where they leave it.
-function show(bytes, row, col, cursorShape) {
-  const done = () => {
+// The game's frame: the renderer's bytes, then the cursor where they leave it
+// (an empty frame too waits for the frames before it).
+function show(bytes, cursorShape) {
+  term.write(bytes, () => {
     shape = cursorShape;
     placeCaret();
-  };
-  if (bytes.length > 0) {
-    term.write(bytes, done);
-  } else {
-    done();
-  }
+  });
 }
 
 // --- Fit to the window ------------------------------------------------------
