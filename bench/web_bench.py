@@ -27,6 +27,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'tests', 'web'))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
 from browser_harness import Page, Site, browser  # noqa: E402
 

@@ -17,7 +17,8 @@ import sys
 import tempfile
 import time
 
-from browser_harness import (HERE, NAME_PROMPT, STAY_MENU, WELCOME_ROW, By, Keys, Page, Site,
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from browser_harness import (HERE, NAME_PROMPT, STAY_MENU, WELCOME_ROW, By, Keys, Page, Site,  # noqa: E402
                              browser)
 
 
