@@ -87,7 +87,8 @@ def case_coward(p):
 
 def case_editing(p):
     """A reply edited with Left, Backspace and Insert; a character the code
-    page lacks is refused with the bell."""
+    page lacks is refused with the bell; a key-down and the text it typed
+    type one character."""
     p.shift_until('the name prompt', p.name_prompt)
     p.keys('Hxo', Keys.LEFT, Keys.BACKSPACE)
     p.wait('"Ho"', lambda: p.screen()[4] == '? Ho')
@@ -102,6 +103,14 @@ def case_editing(p):
     p.d.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyUp', 'key': '\u20ac'})
     p.wait('the bell', lambda: p.d.execute_script('return window.kradox.bells()') == bells + 1)
     assert p.screen()[4] == '? Hero'
+    # A phone keyboard's key-down with the text it typed: one character.
+    p.d.execute_script(
+        'window.dispatchEvent(new KeyboardEvent("keydown", {key: "X"}));'
+        'document.querySelector(".xterm-helper-textarea").dispatchEvent(new InputEvent("input",'
+        ' {data: "X", inputType: "insertText", bubbles: true}));')
+    p.wait('"HerXo"', lambda: p.screen()[4] == '? HerXo')
+    p.keys(Keys.BACKSPACE)
+    p.wait('"Hero"', lambda: p.screen()[4] == '? Hero')
     p.keys(Keys.ENTER)
     rows = p.wait('the get-ready flood', lambda: p.shows('Get ready') and p.screen())
     p.expect_screen('edited_name_flood', rows)

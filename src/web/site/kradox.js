@@ -215,6 +215,7 @@ let playing = false;  // a game is running (not loading, not over)
 let ended = false;
 let wantNewGame = null;
 const early = [];  // key-downs while the game loads, for its type-ahead queue
+let lastKeyDown = null;  // the last key-down the game took
 
 function modifiers(e) {
   const altGraph = e.getModifierState && e.getModifierState('AltGraph');
@@ -261,6 +262,7 @@ window.addEventListener('keydown', (e) => {
   const use = keyDown(e.key, modifiers(e));
   if (use === 1) {
     e.preventDefault();
+    lastKeyDown = { key: e.key, at: e.timeStamp };
     if (ended && !e.repeat) {
       newGame();
     }
@@ -274,7 +276,10 @@ window.addEventListener('input', (e) => {
     return;
   }
   e.stopPropagation();
-  if (!e.isComposing && e.inputType === 'insertText' && e.data && playing) {
+  // Some phone keyboards send both a key-down and the text it typed: the
+  // text of a key-down the game has just taken is not typed twice.
+  const echo = lastKeyDown && lastKeyDown.key === e.data && e.timeStamp - lastKeyDown.at < 100;
+  if (!e.isComposing && e.inputType === 'insertText' && e.data && playing && !echo) {
     typeText(e.data);
   }
   if (!e.isComposing) {
