@@ -7,8 +7,9 @@ const COLS = 80;
 const ROWS = 25;
 const SHAPES = ['hidden', 'underline', 'halfblock'];
 // Lines under the screen (the status or end line, the recording's link), in
-// heights of the page's font, kept free when the font size is chosen.
-const LINES_BELOW = 2.8;
+// heights of the page's font (two lines of 1.2 and their margins of 0.3),
+// kept free when the font size is chosen.
+const LINES_BELOW = 3.2;
 
 const screenBox = document.getElementById('screen');
 const status = document.getElementById('status');
