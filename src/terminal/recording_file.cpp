@@ -3,9 +3,11 @@
 #include "terminal/recording_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 
@@ -47,6 +49,11 @@ std::unique_ptr<RecordingFile> RecordingFile::create(const std::string& path, bo
   bool created = true;
   int fd = ::open(path.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0644);
   if (fd < 0 && errno == EEXIST) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      whyNot = refused + std::strerror(EISDIR);
+      return nullptr;
+    }
     if (!replace) {
       whyNot = refused + "the file exists (add --force to replace it)";
       return nullptr;
@@ -59,6 +66,9 @@ std::unique_ptr<RecordingFile> RecordingFile::create(const std::string& path, bo
     return nullptr;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // A limit on file sizes must stop the recording (its write fails), not
+  // kill the game with the terminal still in its modes.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::unique_ptr<RecordingFile> file(new RecordingFile(path, fd, created));
   if (!file->append(header)) {
     whyNot = refused + file->failure_;
