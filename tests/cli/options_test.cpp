@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,15 @@ struct Case {
   bool force = false;
   std::string error;
 };
+
+// The arguments, as a test's name shows them.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << "[";
+  for (const std::string_view arg : c.args) {
+    *os << " " << arg;
+  }
+  *os << " ]";
+}
 
 class OptionsTable : public ::testing::TestWithParam<Case> {};
 

@@ -73,9 +73,10 @@ TABLE
 # else: no query, no mode, no hidden cursor.
 case_options_terminal() {
   printf 'keep me\n' >"$WORK/old.cast"
-  local args
+  local args n=0 want i
   for args in "--bogus" "--record $WORK/old.cast"; do
-    rm -f "$WORK/go" "$WORK/bytes" "$WORK/status" "$WORK/before" "$WORK/after"
+    n=$((n + 1))
+    rm -f "$WORK/go" "$WORK/status" "$WORK/before" "$WORK/after"
     cat >"$WORK/run.sh" <<RUN
 while [ ! -e "$WORK/go" ]; do sleep 0.05; done
 stty -g > "$WORK/before"
@@ -84,18 +85,26 @@ echo \$? > "$WORK/status"
 stty -g > "$WORK/after"
 exec sleep 600
 RUN
-    "${TM[@]}" kill-server 2>/dev/null || true
-    "${TM[@]}" new-session -d -x 80 -y 25 -s game "sh $WORK/run.sh"
-    "${TM[@]}" set-option -t game status off >/dev/null
-    "${TM[@]}" pipe-pane -o -t game "cat > '$WORK/bytes'"
+    "${TM[@]}" new-session -d -x 80 -y 25 -s "refused$n" "sh $WORK/run.sh"
+    "${TM[@]}" pipe-pane -o -t "refused$n" "cat > '$WORK/bytes$n'"
+    for i in $(seq 100); do
+      [ "$("${TM[@]}" display-message -p -t "refused$n" '#{pane_pipe}')" = 1 ] && break
+      sleep 0.05
+    done
     touch "$WORK/go"
-    expect_status 2
+    for i in $(seq 400); do
+      [ -s "$WORK/status" ] && [ -s "$WORK/after" ] && break
+      sleep 0.05
+    done
+    [ "$(cat "$WORK/status" 2>/dev/null)" = 2 ] || fail "'$args': status $(cat "$WORK/status")"
     expect_modes_restored
-    sleep 0.3
-    local want
     want=$({ "$GAME" $args 2>&1 </dev/null || true; } | sed 's/$/\r/')
-    [ "$(cat "$WORK/bytes")" = "$want" ] ||
-      fail "'$args' wrote more than its lines: $(od -c "$WORK/bytes" | head -5)"
+    for i in $(seq 100); do
+      [ "$(cat "$WORK/bytes$n")" = "$want" ] && break
+      sleep 0.05
+    done
+    [ "$(cat "$WORK/bytes$n")" = "$want" ] ||
+      fail "'$args' wrote more than its lines: $(od -c "$WORK/bytes$n" | head -5)"
   done
   [ "$(cat "$WORK/old.cast")" = "keep me" ] || fail "an existing file was touched"
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "record/cast_reader.h"
@@ -13,6 +14,17 @@ struct Escape {
   std::string bytes;
   std::string json;
 };
+
+// The expected JSON, as a test's name shows it (in ASCII).
+void PrintTo(const Escape& e, std::ostream* os) {
+  for (const char c : e.json) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      *os << c;
+    } else {
+      *os << "<" << std::hex << (static_cast<unsigned>(c) & 0xFFu) << std::dec << ">";
+    }
+  }
+}
 
 class JsonStringTable : public ::testing::TestWithParam<Escape> {};
 
