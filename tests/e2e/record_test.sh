@@ -226,5 +226,15 @@ case_disk_full() {
   python3 "$CHECK" "$WORK/small/full.cast" >/dev/null || fail "not a whole recording"
 }
 
+# The repository's demo recording is whole and plays to the coward's ending.
+case_demo() {
+  needs_asciinema
+  local demo
+  demo="$(cd "$(dirname "$0")/../.." && pwd)/docs/demo.cast"
+  python3 "$CHECK" "$demo" >/dev/null || fail "docs/demo.cast is not a whole recording"
+  play_recording "$demo"
+  grep -qF "$GO_HOME" "$WORK/played" || fail "docs/demo.cast does not end at home"
+}
+
 "case_$1"
 echo "PASS: record.$1"
