@@ -6,7 +6,6 @@
 source "$(dirname "$0")/tmux_harness.sh"
 
 readonly NAME_PROMPT="WHAT IS YOUR NAME STRANGER?"
-readonly STAY_PROMPT=" Enter (a) Stay and fight  or (b) Go home and cry"
 readonly GO_HOME="Press any key to go home to you mum."
 readonly TRY="Try 'kradox-fighter --help'."
 CHECK="$(dirname "$0")/cast_check.py"
@@ -109,28 +108,6 @@ RUN
   [ "$(cat "$WORK/old.cast")" = "keep me" ] || fail "an existing file was touched"
 }
 
-# A road: a name, a bout lost, go home; then the screen at its end.
-play_road() {
-  skip_to "$NAME_PROMPT" reply
-  answer "Hero"
-  local i
-  for i in $(seq 400); do
-    has "YOU LOSE" && break
-    if replying; then
-      answer "a"
-    else
-      keys Left
-      sleep 0.05
-    fi
-  done
-  has "YOU LOSE" || fail "no defeat"
-  skip_to "$STAY_PROMPT" reply
-  answer "b"
-  skip_to "$GO_HOME"
-  sleep 0.3
-  keys Left
-}
-
 # Plays the recording with asciinema in a second window of the same size;
 # leaves its last screen in $WORK/played and its cursor in $WORK/played_cursor.
 play_recording() {
@@ -155,7 +132,7 @@ expect_played_screen() {
 case_road() {
   needs_asciinema
   start "--record '$WORK/road.cast'"
-  play_road
+  play_road_home
   expect_status 0
   expect_modes_restored
   screen >"$WORK/live"
@@ -202,7 +179,7 @@ LIMITED
   GAME="$WORK/limited.sh"
   start "--record '$WORK/full.cast'"
   GAME=$game
-  play_road
+  play_road_home
   expect_status 0
   expect_modes_restored
   has "$GO_HOME" || fail "the game did not play to its end"
@@ -218,7 +195,7 @@ case_disk_full() {
     { echo "SKIP: cannot mount a small tmpfs here"; exit 77; }
   trap 'umount "$WORK/small" 2>/dev/null; cleanup' EXIT
   start "--record '$WORK/small/full.cast' 2> '$WORK/err'"
-  play_road
+  play_road_home
   expect_status 0
   expect_modes_restored
   [ "$(cat "$WORK/err")" = "kradox-fighter: the recording in '$WORK/small/full.cast' stopped: No space left on device" ] ||
