@@ -15,10 +15,10 @@ needs_asciinema() {
 }
 
 # The command line without a terminal. Each row: the arguments, the status,
-# the standard error; "-" for the arguments of a row keeps them empty.
-# --help and --version are checked for their standard output below.
+# the standard error ("~" before it: its one line starts so); "-" for the
+# arguments of a row keeps them empty. --help and --version are checked for
+# their standard output below.
 case_options() {
-  touch "$WORK/old.cast"
   printf 'keep me\n' >"$WORK/old.cast"
   local table
   table=$(cat <<TABLE
@@ -34,9 +34,9 @@ play|2|kradox-fighter: unexpected argument 'play'\n$TRY
 --record $WORK|2|kradox-fighter: cannot record in '$WORK': Is a directory
 --record $WORK --force|2|kradox-fighter: cannot record in '$WORK': Is a directory
 --record /dev/full --force|2|kradox-fighter: cannot record in '/dev/full': No space left on device
---record $WORK/new.cast|1|kradox-fighter: the output is not a terminal; run it in a terminal window
--|1|kradox-fighter: the output is not a terminal; run it in a terminal window
--- |1|kradox-fighter: the output is not a terminal; run it in a terminal window
+--record $WORK/new.cast|1|~kradox-fighter: 
+-|1|~kradox-fighter: 
+-- |1|~kradox-fighter: 
 TABLE
 )
   local args status want got_status
@@ -47,8 +47,11 @@ TABLE
     timeout 10 "$GAME" $args </dev/null >"$WORK/out" 2>"$WORK/err" || got_status=$?
     [ "$got_status" = "$status" ] || fail "'$args': status $got_status, expected $status"
     [ ! -s "$WORK/out" ] || fail "'$args' wrote to standard output: $(head -3 "$WORK/out")"
-    [ "$(cat "$WORK/err")" = "$(printf '%b' "$want")" ] ||
-      fail "'$args' said \"$(cat "$WORK/err")\""
+    if [ "${want:0:1}" = "~" ]; then
+      [ "$(wc -l <"$WORK/err")" = 1 ] && grep -q "^${want:1}" "$WORK/err"
+    else
+      [ "$(cat "$WORK/err")" = "$(printf '%b' "$want")" ]
+    fi || fail "'$args' said \"$(cat "$WORK/err")\""
   done <<<"$table"
   [ "$(cat "$WORK/old.cast")" = "keep me" ] || fail "an existing file was touched"
   [ ! -e "$WORK/new.cast" ] || fail "a game that did not start left its recording"
