@@ -158,7 +158,8 @@ case_sigterm() {
   answer "Hero"
   skip_to "(c)attack" reply
   type_text "ab"
-  sleep 0.5
+  wait_for "? ab"
+  sleep 0.3
   screen >"$WORK/live"
   kill -TERM "$(pid)"
   expect_status 143
