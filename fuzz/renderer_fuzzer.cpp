@@ -1,8 +1,9 @@
 // The renderer under any screens, cursor places, shapes and window sizes. Its
 // bytes go through a small terminal that knows only the renderer's own
 // control sequences: any other control byte or sequence, a move off the
-// window or a scroll fails, and after every frame the terminal must show what
-// the screen holds, with the cursor where a reply is typed.
+// window, a scroll or anything that would push rows into the terminal's
+// scrollback fails, and after every frame the terminal must show what the
+// screen holds, with the cursor where a reply is typed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -94,9 +95,12 @@ class TinyTerminal {
 
  private:
   // A line feed: on the margins' bottom row it scrolls the rows between
-  // the margins up; on the window's last row outside them it does nothing.
+  // the margins up (the renderer scrolls by deleting lines, never so: the
+  // top row would go into the scrollback); on the window's last row outside
+  // them it does nothing.
   void lineFeed() {
     if (row_ == bottom_) {
+      require(mayScroll_, "a line feed that scrolls");
       for (int r = top_; r < bottom_; ++r) {
         for (int c = 1; c <= cols_; ++c)
           at(r, c) = at(r + 1, c);
@@ -233,10 +237,21 @@ class TinyTerminal {
         col_ -= n(0);
         break;
       case 'J':
-        require(only({-1, 0, 2}), "an erase of the window other than below or all");
+        require(only({-1, 0, 1, 2}), "an erase of the window other than below, above or all");
+        // Both are the forms tmux takes for a clear and keeps in its scrollback.
+        require(params[0] != 2 || mayScroll_, "an erase of the whole window");
+        require(params[0] == 1 || params[0] == 2 || row_ != 1 || col_ != 1 || mayScroll_,
+                "an erase below from the first cell");
         if (params[0] == 2) {
           for (auto& c : cells_)
             c = " ";
+        } else if (params[0] == 1) {
+          for (int r = 1; r < row_; ++r) {
+            for (int c = 1; c <= cols_; ++c)
+              at(r, c) = " ";
+          }
+          for (int c = 1; c <= col_; ++c)
+            at(row_, c) = " ";
         } else {
           for (int c = col_; c <= cols_; ++c)
             at(row_, c) = " ";
@@ -246,6 +261,18 @@ class TinyTerminal {
           }
         }
         break;
+      case 'M': {
+        // Rows from the cursor's to the bottom margin move up, blank rows
+        // come in at the margin; the cursor goes to the first column.
+        require(row_ >= top_ && row_ <= bottom_, "a delete of lines outside the margins");
+        const int k = std::min(n(0), bottom_ - row_ + 1);
+        for (int r = row_; r <= bottom_; ++r) {
+          for (int c = 1; c <= cols_; ++c)
+            at(r, c) = r + k <= bottom_ ? at(r + k, c) : std::string(" ");
+        }
+        col_ = 1;
+        break;
+      }
       case 'K':
         require(only({-1, 0}), "an erase of a line other than to its end");
         for (int c = col_; c <= cols_; ++c)
