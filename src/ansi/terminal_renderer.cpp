@@ -1,6 +1,8 @@
 #include "ansi/terminal_renderer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 #include "ansi/cp437.h"
@@ -32,8 +34,27 @@ constexpr Row kBlankRow = [] {
   return r;
 }();
 
-std::string csi(int n, char final) {
-  return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final;
+int digits(int n) {
+  return n >= 100 ? 3 : n >= 10 ? 2 : 1;
+}
+
+void appendNumber(std::string& out, int n) {
+  char buf[12];
+  const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+  out.append(buf, static_cast<std::size_t>(end - buf));
+}
+
+// CSI n `final`, the 1 left out.
+void appendCsi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) {
+    appendNumber(out, n);
+  }
+  out += final;
+}
+
+int csiLength(int n) {
+  return 3 + (n == 1 ? 0 : digits(n));
 }
 
 int inkCells(const Row& row) {
@@ -109,13 +130,21 @@ void TerminalRenderer::forget() {
 }
 
 std::string TerminalRenderer::moveTo(int row, int col) {
-  if (row == 1 && col == 1) {
-    return "\x1b[H";
+  std::string out;
+  appendMoveTo(out, row, col);
+  return out;
+}
+
+void TerminalRenderer::appendMoveTo(std::string& out, int row, int col) {
+  out += "\x1b[";
+  if (row != 1 || col != 1) {
+    appendNumber(out, row);
   }
-  if (col == 1) {
-    return "\x1b[" + std::to_string(row) + "H";
+  if (col != 1) {
+    out += ';';
+    appendNumber(out, col);
   }
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  out += 'H';
 }
 
 std::string_view TerminalRenderer::glyph(std::uint8_t byte) const {
@@ -165,74 +194,115 @@ void TerminalRenderer::putCell(std::string& out, int row, int col, std::uint8_t 
   }
 }
 
+int TerminalRenderer::rewriteLength(int row, int from, int col) const {
+  if (col - from > kMaxRewrite || !known_[row - 1]) {
+    return -1;
+  }
+  const Row& shown = shown_[row - 1];
+  const Row& want = want_[row - 1];
+  int length = 0;
+  for (int c = from; c < col; ++c) {
+    if (shown[c - 1] != want[c - 1]) {
+      return -1;
+    }
+    length += static_cast<int>(glyph(want[c - 1]).size());
+  }
+  return length;
+}
+
 void TerminalRenderer::place(std::string& out, int row, int col) {
   if (curRow_ == row && curCol_ == col) {
     return;
   }
-  std::string best = moveTo(row, col);
-  if (curRow_ > 0) {
-    const Row& shown = shown_[row - 1];
-    const Row& want = want_[row - 1];
-    // The cells from `from` up to `col` rewritten, when they already show
-    // what the screen holds; empty when they do not or a move is shorter.
+  // The ways across, by length; the shortest (first of equals) is sent.
+  enum class Across : std::uint8_t { None, Forward, Rewrite, Backspaces, Back, Column, Return };
+  const int absolute =
+      3 + (row != 1 || col != 1 ? digits(row) : 0) + (col != 1 ? 1 + digits(col) : 0);
+  if (curRow_ == 0) {
+    appendMoveTo(out, row, col);
+    curRow_ = row;
+    curCol_ = col;
+    return;
+  }
+  // A vertical step, then a horizontal one on the target row. Line feeds
+  // move straight down (no carriage return without OPOST) and are used only
+  // above the bottom row, so they never scroll.
+  const int rowsDown = row - curRow_;
+  const bool feeds = rowsDown > 0 && rowsDown <= 3 && row <= rows_;
+  const int down = rowsDown == 0 ? 0 : feeds ? rowsDown : csiLength(std::abs(rowsDown));
+
+  Across across = Across::None;
+  int acrossLength = 0;
+  int returnSkip = 0;  // after a carriage return: -1 rewrite, else the CSI C length
+  const auto consider = [&](Across way, int length) {
+    if (length >= 0 && (across == Across::None || length < acrossLength)) {
+      across = way;
+      acrossLength = length;
+    }
+  };
+  if (col > curCol_) {
+    consider(Across::Forward, csiLength(col - curCol_));
+    consider(Across::Rewrite, rewriteLength(row, curCol_, col));
+  } else if (col < curCol_) {
+    const int n = curCol_ - col;
+    consider(n <= 2 ? Across::Backspaces : Across::Back, n <= 2 ? n : csiLength(n));
+    consider(Across::Column, 3 + digits(col));
+  }
+  if (col != curCol_) {
+    // From the first column: a carriage return, then the cells before `col`
+    // rewritten or skipped.
+    int after = 0;
+    if (col > 1) {
+      const int again = rewriteLength(row, 1, col);
+      const int skip = csiLength(col - 1);
+      returnSkip = again >= 0 && again < skip ? -1 : skip;
+      after = returnSkip < 0 ? again : skip;
+    }
+    consider(Across::Return, 1 + after);
+  }
+  if (down + acrossLength >= absolute) {
+    appendMoveTo(out, row, col);
+  } else {
+    if (feeds) {
+      out.append(static_cast<std::size_t>(rowsDown), '\n');
+    } else if (rowsDown != 0) {
+      appendCsi(out, std::abs(rowsDown), rowsDown > 0 ? 'B' : 'A');
+    }
     const auto rewrite = [&](int from) {
-      std::string again;
-      if (col - from > kMaxRewrite || !known_[row - 1]) {
-        return again;
-      }
       for (int c = from; c < col; ++c) {
-        if (shown[c - 1] != want[c - 1]) {
-          return std::string();
-        }
-        again += glyph(want[c - 1]);
+        out += glyph(want_[row - 1][c - 1]);
       }
-      return again;
     };
-    // A vertical step, then a horizontal one on the target row. Line feeds
-    // move straight down (no carriage return without OPOST) and are used
-    // only above the bottom row, so they never scroll.
-    std::string down;
-    if (row > curRow_) {
-      down = csi(row - curRow_, 'B');
-      if (row - curRow_ <= 3 && row <= rows_) {
-        down.assign(static_cast<std::size_t>(row - curRow_), '\n');
-      }
-    } else if (row < curRow_) {
-      down = csi(curRow_ - row, 'A');
-    }
-    std::string across;
-    if (col > curCol_) {
-      across = csi(col - curCol_, 'C');
-      std::string again = rewrite(curCol_);
-      if (!again.empty() && again.size() < across.size()) {
-        across = std::move(again);
-      }
-    } else if (col < curCol_) {
-      const int n = curCol_ - col;
-      across = n <= 2 ? std::string(static_cast<std::size_t>(n), '\b') : csi(n, 'D');
-      const std::string cha = "\x1b[" + std::to_string(col) + "G";
-      if (cha.size() < across.size()) {
-        across = cha;
-      }
-    }
-    if (col != curCol_) {
-      // From the first column: a carriage return, then the cells before
-      // `col` skipped or rewritten.
-      std::string fromStart = "\r";
-      if (col > 1) {
-        std::string again = rewrite(1);
-        std::string skip = csi(col - 1, 'C');
-        fromStart += !again.empty() && again.size() < skip.size() ? again : skip;
-      }
-      if (fromStart.size() < across.size()) {
-        across = std::move(fromStart);
-      }
-    }
-    if (down.size() + across.size() < best.size()) {
-      best = down + across;
+    switch (across) {
+      case Across::None:
+        break;
+      case Across::Forward:
+        appendCsi(out, col - curCol_, 'C');
+        break;
+      case Across::Rewrite:
+        rewrite(curCol_);
+        break;
+      case Across::Backspaces:
+        out.append(static_cast<std::size_t>(curCol_ - col), '\b');
+        break;
+      case Across::Back:
+        appendCsi(out, curCol_ - col, 'D');
+        break;
+      case Across::Column:
+        out += "\x1b[";
+        appendNumber(out, col);
+        out += 'G';
+        break;
+      case Across::Return:
+        out += '\r';
+        if (returnSkip < 0) {
+          rewrite(1);
+        } else if (col > 1) {
+          appendCsi(out, col - 1, 'C');
+        }
+        break;
     }
   }
-  out += best;
   curRow_ = row;
   curCol_ = col;
 }
@@ -265,7 +335,7 @@ void TerminalRenderer::drawRow(std::string& out, int r) {
 }
 
 int TerminalRenderer::scrollCost(int shift) const {
-  const int deleteLines = static_cast<int>(csi(shift, 'M').size());
+  const int deleteLines = csiLength(shift);
   if (rows_ > Screen::kScrollBottom) {
     return 7 + deleteLines + 3;  // margins, the delete, margins reset
   }
@@ -286,7 +356,7 @@ void TerminalRenderer::scrollUp(std::string& out, int shift) {
   } else {
     place(out, 1, 1);
   }
-  out += csi(shift, 'M');
+  appendCsi(out, shift, 'M');
   if (margin) {
     out += "\x1b[r";  // back to the whole screen; the cursor goes home
   }

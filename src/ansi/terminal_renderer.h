@@ -76,7 +76,12 @@ class TerminalRenderer {
   using Row = std::array<std::uint8_t, Screen::kCols>;
 
  private:
+  // Moves the cursor by the shortest bytes to row `row`, column `col`.
   void place(std::string& out, int row, int col);
+  static void appendMoveTo(std::string& out, int row, int col);
+  // The bytes that rewrite the cells from `from` up to `col` on `row`, when
+  // they already show what the screen holds and are few; -1 otherwise.
+  int rewriteLength(int row, int from, int col) const;
   void drawRow(std::string& out, int row);
   // Before the rows are drawn: a scroll of rows 1 to 24, or a clear, when
   // either saves bytes over drawing the rows where they stand.

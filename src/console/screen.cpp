@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kradox::console {
 
@@ -10,9 +11,8 @@ std::string Screen::rowText(int r) const {
 }
 
 void Screen::scrollUp() {
-  for (int r = 1; r < kScrollBottom; ++r) {
-    cells_[r - 1] = cells_[r];
-  }
+  // One move of the 23 rows: floods scroll once a line.
+  std::memmove(cells_[0].data(), cells_[1].data(), (kScrollBottom - 1) * sizeof cells_[0]);
   cells_[kScrollBottom - 1].fill(' ');
 }
 
