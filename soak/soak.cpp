@@ -2,8 +2,8 @@
 // game state, until the games have made the transitions asked for. Every game
 // must stop at one of its six ends. The player's keys go in as the bytes a
 // terminal sends, cut into reads and decoded by the real key decoder, and
-// every screen comes out through the real renderer, both kept for the whole
-// run as a terminal session would. Between games the heap bytes in use (the
+// every screen comes out through the real renderer, new for each game as
+// for each run of the program. Between games the heap bytes in use (the
 // allocator's own count) are printed at 10k, 100k and 1M transitions and at
 // the end; the soak fails if they ever exceed the first figure.
 #include <malloc.h>
@@ -75,12 +75,20 @@ long peakKiB() {
 // The real terminal's two pure halves without a terminal: keys typed as a
 // terminal's bytes, read back by the key decoder in pieces of any size, and
 // screens turned into bytes by the renderer.
+// Bytes that went through the terminal's halves, over all games.
+struct ByteCounts {
+  std::uint64_t in = 0;
+  std::uint64_t out = 0;
+};
+
 class TerminalHalves {
  public:
+  explicit TerminalHalves(ByteCounts& counts) : counts_(counts) {}
+
   // The presses the decoder makes of `bytes`, fed in random pieces; a held
   // lone Esc is taken as the key it is, as after the wait for more.
   std::vector<console::KeyPress> type(std::string_view bytes, std::mt19937& rng) {
-    bytesIn_ += bytes.size();
+    counts_.in += bytes.size();
     std::vector<console::KeyPress> presses;
     while (!bytes.empty()) {
       const std::size_t n = std::uniform_int_distribution<std::size_t>(1, bytes.size())(rng);
@@ -94,10 +102,7 @@ class TerminalHalves {
     }
     return presses;
   }
-  void show(const console::Screen& screen) { bytesOut_ += renderer_.frame(screen).size(); }
-
-  std::uint64_t bytesIn() const { return bytesIn_; }
-  std::uint64_t bytesOut() const { return bytesOut_; }
+  void show(const console::Screen& screen) { counts_.out += renderer_.frame(screen).size(); }
 
  private:
   void take(std::vector<console::KeyPress>& presses) {
@@ -110,8 +115,7 @@ class TerminalHalves {
 
   terminal::KeyDecoder decoder_;
   ansi::TerminalRenderer renderer_;
-  std::uint64_t bytesIn_ = 0;
-  std::uint64_t bytesOut_ = 0;
+  ByteCounts& counts_;
 };
 
 // The replies the player picks from: every letter a prompt offers, the
@@ -128,17 +132,18 @@ constexpr std::string_view kNames[] = {"Soak", "", "Brudle", "Grand Master Krado
 // every screen.
 class RandomPlayer {
  public:
-  RandomPlayer(std::uint32_t seed, TerminalHalves& terminal) : rng_(seed), terminal_(terminal) {}
+  explicit RandomPlayer(std::uint32_t seed) : rng_(seed) {}
 
-  void play(console::VirtualPlatform& platform, bool naming) {
+  void play(console::VirtualPlatform& platform, TerminalHalves& terminal, bool naming) {
+    terminal_ = &terminal;
     platform.onBlock(
         [this, &platform, naming = naming](const console::VirtualPlatform::Block& b) mutable {
-          terminal_.show(b.screen);
+          terminal_->show(b.screen);
           if (b.deadline) {
             if (pick(8) == 0) {
               const auto span = static_cast<std::uint32_t>(*b.deadline - b.now);
               const char key[] = {static_cast<char>(letter()), 0};
-              for (const auto& press : terminal_.type(key, rng_)) {
+              for (const auto& press : terminal_->type(key, rng_)) {
                 platform.pressAfter(pick(span + 1), press);
               }
             }
@@ -154,7 +159,7 @@ class RandomPlayer {
             const std::size_t n = pick(std::size(kNames) * 2);
             bytes = kNames[n < std::size(kNames) ? n : 0];
             if (pick(4) != 0) {  // most names end here; the rest run on into a reply
-              platform.answerKeys(terminal_.type(bytes + "\r", rng_));
+              platform.answerKeys(terminal_->type(bytes + "\r", rng_));
               return;
             }
           }
@@ -168,7 +173,7 @@ class RandomPlayer {
           } else if (pick(8) == 0) {
             bytes = "q\x7f" + bytes;
           }
-          platform.answerKeys(terminal_.type(bytes + "\r", rng_));
+          platform.answerKeys(terminal_->type(bytes + "\r", rng_));
         });
   }
 
@@ -179,7 +184,7 @@ class RandomPlayer {
   std::uint8_t letter() { return static_cast<std::uint8_t>('a' + pick(9)); }
 
   std::mt19937 rng_;
-  TerminalHalves& terminal_;
+  TerminalHalves* terminal_ = nullptr;
 };
 
 struct Options {
@@ -209,14 +214,15 @@ struct GameResult {
   bool ended = false;  // at one of the six ends
 };
 
-// One game, as a new run of the program: new platform, console, state and
-// runner, all gone when it returns.
-GameResult playGame(RandomPlayer& player, std::uint64_t& transitions) {
+// One game, as a new run of the program: new terminal halves, platform,
+// console, state and runner, all gone when it returns.
+GameResult playGame(RandomPlayer& player, ByteCounts& bytes, std::uint64_t& transitions) {
+  TerminalHalves terminal(bytes);
   console::VirtualPlatform platform;
   console::Generator generator;
   console::Console console(platform, generator);
   script::Runner runner(console, scenes::sceneTable());
-  player.play(platform, true);
+  player.play(platform, terminal, true);
   GameResult result;
   runner.onScene([&](SceneId id) {
     result.last = id;
@@ -242,8 +248,8 @@ int main(int argc, char** argv) {
               "peak RSS KiB", "key bytes in", "screen bytes out");
   std::fflush(stdout);
 
-  TerminalHalves terminal;
-  RandomPlayer player(options.seed, terminal);
+  ByteCounts bytes;
+  RandomPlayer player(options.seed);
   std::uint64_t transitions = 0;
   std::uint64_t games = 0;
   std::uint64_t endsSeen[script::kSceneCount] = {};
@@ -254,11 +260,10 @@ int main(int argc, char** argv) {
   // Between games, where nothing of a game is left on the heap.
   auto report = [&] {
     const std::size_t heap = heapInUse();
-    std::printf("%12llu %9llu %15zu %13ld %14llu %15llu\n",
-                static_cast<unsigned long long>(transitions),
-                static_cast<unsigned long long>(games), heap, peakKiB(),
-                static_cast<unsigned long long>(terminal.bytesIn()),
-                static_cast<unsigned long long>(terminal.bytesOut()));
+    std::printf(
+        "%12llu %9llu %15zu %13ld %14llu %15llu\n", static_cast<unsigned long long>(transitions),
+        static_cast<unsigned long long>(games), heap, peakKiB(),
+        static_cast<unsigned long long>(bytes.in), static_cast<unsigned long long>(bytes.out));
     std::fflush(stdout);
     if (!firstHeap) {
       firstHeap = heap;
@@ -269,7 +274,7 @@ int main(int argc, char** argv) {
   };
 
   while (transitions < options.transitions && !failed) {
-    const GameResult game = playGame(player, transitions);
+    const GameResult game = playGame(player, bytes, transitions);
     ++games;
     if (!game.ended) {
       const std::string_view name = script::sceneName(game.last);
