@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kradox::console {
 
@@ -23,6 +24,8 @@ class Screen {
 
   std::uint8_t at(int r, int c) const { return cells_[r - 1][c - 1]; }
   void put(int r, int c, std::uint8_t byte) { cells_[r - 1][c - 1] = byte; }
+  // The bytes of `text` from column `c` of row `r` on; they must fit the row.
+  void putText(int r, int c, std::string_view text);
 
   // The 80 bytes of one row, trailing blanks included.
   std::string rowText(int r) const;
