@@ -85,7 +85,7 @@ class TinyTerminal {
   }
 
   // A cell's character as a code point (kUnknown: never written).
-  char32_t cell(int r, int c) const {
+  const char32_t& cell(int r, int c) const {
     return cells_[static_cast<std::size_t>((r - 1) * cols_ + (c - 1))];
   }
   char32_t& at(int r, int c) { return cells_[static_cast<std::size_t>((r - 1) * cols_ + (c - 1))]; }
@@ -356,8 +356,10 @@ void checkShows(const TinyTerminal& term, const TerminalRenderer& renderer,
   const auto& glyphs = expectedGlyphs(traits);
   bool same = true;
   for (int r = 1; r <= std::min(rows, Screen::kRows); ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      same &= term.cell(r, c) == glyphs[screen.at(r, c)];
+    const auto& cells = screen.rowCells(r);
+    const char32_t* shown = &term.cell(r, 1);
+    for (int c = 0; c < Screen::kCols; ++c) {
+      same &= shown[c] == glyphs[cells[c]];
     }
   }
   require(same, "the terminal shows another cell than the screen");

@@ -468,19 +468,32 @@ std::string TerminalRenderer::frame(const Screen& screen) {
     return {};
   }
   for (int r = 1; r <= Screen::kRows; ++r) {
+    const auto& cells = screen.rowCells(r);
     Row& want = want_[r - 1];
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      const std::uint8_t b = screen.at(r, c);
-      want[c - 1] = b == 0 ? ' ' : b;  // byte 0x00 shows as a blank
+    for (int c = 0; c < Screen::kCols; ++c) {
+      want[c] = cells[c] == 0 ? ' ' : cells[c];  // byte 0x00 shows as a blank
     }
   }
-  std::string cells;
+  // One buffer for the whole frame, the synchronized output's marks too.
+  std::string out;
+  if (traits_.synchronized) {
+    out += kSyncBegin;
+  }
+  const std::size_t begin = out.size();
+  const bool wantShown = screen.cursorShape != CursorShape::Hidden;
+  // While a reply is typed the cursor stays on: the echo of a key is a cell
+  // or two, written in one go, and hiding it around them would cost more
+  // bytes than the cells themselves.
+  if (visible_ != 0 && !wantShown) {
+    out += kHide;
+    visible_ = 0;
+  }
   if (!colours_) {
-    cells += kColours;
+    out += kColours;
     colours_ = true;
   }
   const int rows = std::min(rows_, Screen::kRows);
-  scrollOrClear(cells, rows);
+  scrollOrClear(out, rows);
   // Blank rows at the bottom go with one erase when that is shorter.
   int blankFrom = rows + 1;
   while (blankFrom > 1 && want_[blankFrom - 2] == kBlankRow) {
@@ -493,23 +506,12 @@ std::string TerminalRenderer::frame(const Screen& screen) {
   const int drawTo = toBlank > kEraseCost ? blankFrom - 1 : rows;
   for (int r = 1; r <= drawTo; ++r) {
     if (!rowShows(r)) {
-      drawRow(cells, r);
+      drawRow(out, r);
     }
   }
   if (drawTo < rows) {
-    eraseBelow(cells, drawTo + 1, rows);
+    eraseBelow(out, drawTo + 1, rows);
   }
-
-  std::string out;
-  const bool wantShown = screen.cursorShape != CursorShape::Hidden;
-  // While a reply is typed the cursor stays on: the echo of a key is a cell
-  // or two, written in one go, and hiding it around them would cost more
-  // bytes than the cells themselves.
-  if (visible_ != 0 && !wantShown) {
-    out += kHide;
-    visible_ = 0;
-  }
-  out += cells;
   if (wantShown) {
     place(out, screen.row, screen.visibleCol());
     if (shape_ != screen.cursorShape) {
@@ -522,11 +524,11 @@ std::string TerminalRenderer::frame(const Screen& screen) {
       visible_ = 1;
     }
   }
-  if (out.empty()) {
-    return out;
+  if (out.size() == begin) {
+    return {};
   }
   if (traits_.synchronized) {
-    return std::string(kSyncBegin) + out + std::string(kSyncEnd);
+    out += kSyncEnd;
   }
   return out;
 }

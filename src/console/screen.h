@@ -29,6 +29,8 @@ class Screen {
 
   // The 80 bytes of one row, trailing blanks included.
   std::string rowText(int r) const;
+  // The same, in place: valid while the screen is.
+  const std::array<std::uint8_t, kCols>& rowCells(int r) const { return cells_[r - 1]; }
 
   // Moves rows 2 to 24 up one row and blanks row 24; row 25 stays.
   void scrollUp();
