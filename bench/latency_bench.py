@@ -32,6 +32,8 @@ import sys
 import termios
 import time
 
+from pty_io import read_ready
+
 QUIET = 0.02  # seconds of silence after which the game waits for a key
 NO_UPDATE = 0.5  # a press with no output this long brought no screen update
 ESC_GAP = 0.05  # no key this soon after an Esc (twice the wait for a sequence)
@@ -66,13 +68,9 @@ class Pty:
 
     def read(self, timeout):
         """Reads what comes within `timeout`; False when nothing came."""
-        r, _, _ = select.select([self.master], [], [], timeout)
-        if not r:
+        data = read_ready(self.master, timeout)
+        if data is None:
             return False
-        try:
-            data = os.read(self.master, 65536)
-        except OSError:
-            data = b""
         if not data:
             self.alive = False
             return False

@@ -20,6 +20,8 @@ import statistics
 import sys
 import time
 
+from pty_io import read_ready
+
 
 def spawn(argv, pass_fd=None):
     pid, master = pty.fork()
@@ -39,12 +41,8 @@ class Terminal:
         self.output = b""
 
     def pump(self, timeout):
-        r, _, _ = select.select([self.master], [], [], timeout)
-        if not r:
-            return False
-        try:
-            data = os.read(self.master, 65536)
-        except OSError:
+        data = read_ready(self.master, timeout)
+        if not data:
             return False
         self.output += data
         if self.answer and b"\x1b[c" in data:
