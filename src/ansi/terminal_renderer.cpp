@@ -35,7 +35,11 @@ constexpr Row kBlankRow = [] {
 }();
 
 int digits(int n) {
-  return n >= 100 ? 3 : n >= 10 ? 2 : 1;
+  int d = 1;
+  for (; n >= 10; n /= 10) {
+    ++d;
+  }
+  return d;
 }
 
 void appendNumber(std::string& out, int n) {
