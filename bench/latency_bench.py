@@ -121,10 +121,17 @@ class Bench:
         self.games += 1
         self.name_asked = False
 
-    def sample(self, kind, key):
+    def after_esc(self):
+        """Waits out the time an Esc may still be held as the start of a
+        sequence, then reads what its key brought once taken (a reply line
+        cleared), so that no later key is timed by it."""
         gap = self.last_esc + ESC_GAP - time.monotonic()
         if gap > 0:
             time.sleep(gap)
+            self.game.settle()
+
+    def sample(self, kind, key):
+        self.after_esc()
         t = self.game.press(key)
         if key == ESC:
             self.last_esc = time.monotonic()
@@ -158,7 +165,7 @@ class Bench:
             self.sample("echo Esc", ESC)
         if not (self.want("echo letter") or self.want("echo Esc")):
             self.untimed(ESC)  # the pauses' letters cleared
-        time.sleep(max(0.0, self.last_esc + ESC_GAP - time.monotonic()))
+        self.after_esc()
         answer = b"Hero" if not self.name_asked else random.choice([b"a", b"b", b"c"])
         self.name_asked = True
         self.untimed(answer + b"\r")
