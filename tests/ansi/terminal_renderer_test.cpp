@@ -65,6 +65,7 @@ TEST(TerminalRenderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
     for (const int rows : {25, 24, 40}) {
       TerminalRenderer renderer({.utf8 = true, .synchronized = sync});
       renderer.resize(rows, rows == 40 ? 120 : 80);
+      renderer.searchScrolls(!sync);  // without the search, as the benchmark compares
       TerminalModel term(rows, rows == 40 ? 120 : 80);
       ScreenChurn churn(static_cast<unsigned>(rows));
       for (int frame = 0; frame < 300; ++frame) {
