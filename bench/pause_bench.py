@@ -5,12 +5,13 @@
 
 - CPU time used per second of a pause running its course, and of a wait for
   a key (against 1,000 ms for a loop that busy-waits);
-- the time from a key written to the terminal to the end of a pause
-  (median and 99th percentile over 200 presses);
 - the CPU of kradox-fighter itself while it waits at the name prompt;
 - the time from start to the first screen of kradox-fighter (the whole
   welcome flood received), with the device-attributes query answered at
   once as terminals do, and unanswered (the game's time-out).
+
+The time from a key to the screen it brings is latency_bench.py's, measured
+on the real game.
 """
 import os
 import pty
@@ -18,6 +19,8 @@ import select
 import statistics
 import sys
 import time
+
+from pty_io import read_ready
 
 
 def spawn(argv, pass_fd=None):
@@ -38,12 +41,8 @@ class Terminal:
         self.output = b""
 
     def pump(self, timeout):
-        r, _, _ = select.select([self.master], [], [], timeout)
-        if not r:
-            return False
-        try:
-            data = os.read(self.master, 65536)
-        except OSError:
+        data = read_ready(self.master, timeout)
+        if not data:
             return False
         self.output += data
         if self.answer and b"\x1b[c" in data:
@@ -77,25 +76,6 @@ def probe(probe_bin, args, driver):
     result = driver(next_line, lambda b: os.write(master, b), term)
     os.waitpid(pid, 0)
     return result
-
-
-def latency(probe_bin, count=200):
-    def drive(next_line, press, term):
-        out = []
-        for _ in range(count):
-            kind, _ = next_line()
-            assert kind == "B"
-            time.sleep(0.01)  # the pause is under way
-            t0 = time.monotonic_ns() // 1000
-            press(b"\x1b[D")
-            kind, t_end = next_line()
-            assert kind == "E"
-            out.append(int(t_end) - t0)
-        return out
-
-    lat = sorted(probe(probe_bin, ["latency", str(count)], drive))
-    p99 = lat[min(len(lat) - 1, int(len(lat) * 0.99))]
-    return statistics.median(lat), p99, lat[-1]
 
 
 def cpu(probe_bin, mode, seconds=10):
@@ -162,7 +142,6 @@ def main():
     probe_bin, game = sys.argv[1], sys.argv[2]
     idle = cpu(probe_bin, "idle")
     wait = cpu(probe_bin, "wait")
-    med, p99, worst = latency(probe_bin)
     fs_answered = first_screen(game, True)
     fs_silent = first_screen(game, False)
     prompt = game_at_prompt(game)
@@ -171,8 +150,6 @@ def main():
     print(f"CPU while waiting for a key:       {wait * 1000:.1f} us per second "
           f"({wait:.4f} ms/s)")
     print(f"CPU of kradox-fighter at the name prompt: {prompt:.1f} us per second")
-    print(f"key press to end of pause: median {med / 1000:.3f} ms, "
-          f"99th percentile {p99 / 1000:.3f} ms, worst {worst / 1000:.3f} ms (200 presses)")
     print(f"start to first screen: {fs_answered:.1f} ms (queries answered), "
           f"{fs_silent:.1f} ms (terminal that never answers)")
 

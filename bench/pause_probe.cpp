@@ -1,7 +1,6 @@
 // Pauses and waits on the real terminal and reports, on the file descriptor
-// it is given, when each began and ended and the CPU time it used. Driven
-// through a pty by pause_bench.py.
-//   pause_probe latency COUNT FD   COUNT pauses of 30 s, each ended by a key
+// it is given, when it began and the CPU time it used. Driven through a pty
+// by pause_bench.py.
 //   pause_probe idle SECONDS FD    one pause that runs its course
 //   pause_probe wait FD            one wait for a key
 #include <sys/resource.h>
@@ -41,7 +40,7 @@ void say(int fd, const std::string& line) {
 int main(int argc, char** argv) {
   using namespace kradox;
   if (argc < 3) {
-    std::fputs("usage: pause_probe latency COUNT FD | idle SECONDS FD | wait FD\n", stderr);
+    std::fputs("usage: pause_probe idle SECONDS FD | wait FD\n", stderr);
     return 2;
   }
   const std::string mode = argv[1];
@@ -56,25 +55,15 @@ int main(int argc, char** argv) {
   console::Console con(*terminal, generator);
   con.clear();
   con.printLine("pause probe");
-  if (mode == "latency") {
-    const int count = std::atoi(argv[2]);
-    for (int i = 0; i < count; ++i) {
-      say(fd, "B " + std::to_string(nowMicros()));
-      con.pause(30);
-      say(fd, "E " + std::to_string(nowMicros()));
-    }
+  const long long cpu0 = cpuMicros();
+  const long long wall0 = nowMicros();
+  say(fd, "B " + std::to_string(wall0));
+  if (mode == "idle") {
+    con.pause(std::atoi(argv[2]));
   } else {
-    const long long cpu0 = cpuMicros();
-    const long long wall0 = nowMicros();
-    say(fd, "B " + std::to_string(wall0));
-    if (mode == "idle") {
-      con.pause(std::atoi(argv[2]));
-    } else {
-      con.waitForKey();
-    }
-    say(fd,
-        "CPU " + std::to_string(cpuMicros() - cpu0) + " " + std::to_string(nowMicros() - wall0));
+    con.waitForKey();
   }
+  say(fd, "CPU " + std::to_string(cpuMicros() - cpu0) + " " + std::to_string(nowMicros() - wall0));
   con.endProgram();
   return 0;
 }

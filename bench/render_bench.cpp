@@ -1,7 +1,8 @@
-// Bytes written to the terminal per flush, against the cells that changed:
-// the game's renderer side by side with ncurses and with a full redraw, for
-// the same sequence of screens (a game played in virtual time, and a reply
-// typed and edited key by key). ncurses is used here only, to compare.
+// Bytes written to the terminal per flush and the CPU time to build them: the
+// game's renderer (with its scroll search and without) side by side with
+// ncurses and a full redraw, all against the ink bound, for the same sequence
+// of screens (a game played in virtual time, and a reply typed and edited key
+// by key). ncurses is used here only, to compare.
 #include <benchmark/benchmark.h>
 #include <ncursesw/curses.h>
 #include <sys/stat.h>
@@ -73,51 +74,42 @@ std::vector<Screen> typingScreens() {
 
 struct Figures {
   long frames = 0;
-  long changed = 0;
-  long lowerBound = 0;
+  long inkBound = 0;
   long ours = 0;
   long ncurses = 0;
   long full = 0;
   double worstFlush = 0;  // the largest ratio of our bytes to the bound in one flush
 };
 
-// With KRADOX_BENCH_VERBOSE set, each flush over 1.2 times its bound is
-// printed, byte by byte.
+// With KRADOX_BENCH_VERBOSE set, each flush over 1.2 times its bound (and 8
+// bytes over it) is printed, byte by byte.
 
-// One byte per changed cell, plus the shortest cursor move (three bytes)
-// wherever a run of changed cells does not start where the last one ended,
-// plus one move for the reply cursor when it is not already there.
-long lowerBound(const Screen& before, const Screen& after, bool first) {
-  long bytes = 0;
-  int atRow = 0;
-  int atCol = 0;
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      if (first || before.at(r, c) != after.at(r, c)) {
-        if (r != atRow || c != atCol) {
-          bytes += 3;
+// The ink bound, a true lower bound on the bytes of any flush: the glyphs of
+// the non-blank cells that still differ once the shown rows 1 to 24 are
+// scrolled by the best shift, with scrolling, erases and cursor moves free.
+// A terminal can be brought to any screen without more, and seldom with less.
+long inkBound(const Screen& before, const Screen& after, bool first) {
+  const auto shown = [](std::uint8_t b) { return b == 0 ? std::uint8_t{' '} : b; };
+  long best = -1;
+  for (int shift = 0; shift < (first ? 1 : Screen::kScrollBottom); ++shift) {
+    long bytes = 0;
+    for (int r = 1; r <= Screen::kRows; ++r) {
+      const int from = r <= Screen::kScrollBottom ? r + shift : r;
+      for (int c = 1; c <= Screen::kCols; ++c) {
+        const std::uint8_t want = shown(after.at(r, c));
+        const std::uint8_t was = from <= Screen::kScrollBottom || r > Screen::kScrollBottom
+                                     ? shown(before.at(from, c))
+                                     : std::uint8_t{' '};
+        if (want != ' ' && (first || want != was)) {
+          bytes += static_cast<long>(ansi::cp437Glyph(want).size());
         }
-        bytes += 1;
-        atRow = r;
-        atCol = c + 1;
       }
     }
-  }
-  if (after.cursorShape != console::CursorShape::Hidden &&
-      (after.row != atRow || after.visibleCol() != atCol)) {
-    bytes += 3;
-  }
-  return bytes;
-}
-
-long changedCells(const Screen& before, const Screen& after, bool first) {
-  long n = 0;
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      n += (first || before.at(r, c) != after.at(r, c)) ? 1 : 0;
+    if (best < 0 || bytes < best) {
+      best = bytes;
     }
   }
-  return n;
+  return best;
 }
 
 // The bytes ncurses writes for each screen, drawn row by row with the
@@ -175,21 +167,21 @@ std::string fullRedraw(const Screen& s) {
   return out;
 }
 
-Figures measure(const std::vector<Screen>& screens) {
+Figures measure(const std::vector<Screen>& screens, bool search) {
   Figures f;
   ansi::TerminalRenderer renderer;
+  renderer.searchScrolls(search);
   Screen before;
   bool first = true;
   for (const Screen& s : screens) {
     ++f.frames;
-    f.changed += changedCells(before, s, first);
-    const long bound = lowerBound(before, s, first);
+    const long bound = inkBound(before, s, first);
     const std::string bytes = renderer.frame(s);
     const long ours = static_cast<long>(bytes.size());
-    f.lowerBound += bound;
+    f.inkBound += bound;
     f.ours += ours;
-    if (bound > 0 && std::getenv("KRADOX_BENCH_VERBOSE") != nullptr &&
-        static_cast<double>(ours) > 1.2 * static_cast<double>(bound)) {
+    if (std::getenv("KRADOX_BENCH_VERBOSE") != nullptr &&
+        static_cast<double>(ours) > 1.2 * static_cast<double>(bound) && ours > bound + 8) {
       std::fprintf(stderr, "flush %ld: %ld bytes, bound %ld:", f.frames, ours, bound);
       for (const char ch : bytes) {
         std::fprintf(stderr, " %02x", static_cast<unsigned char>(ch));
@@ -208,22 +200,30 @@ Figures measure(const std::vector<Screen>& screens) {
 }
 
 void report(benchmark::State& state, const Figures& f) {
+  const auto per = [&](long n) { return static_cast<double>(n) / static_cast<double>(f.inkBound); };
   state.counters["frames"] = static_cast<double>(f.frames);
-  state.counters["changed_cells"] = static_cast<double>(f.changed);
-  state.counters["lower_bound"] = static_cast<double>(f.lowerBound);
+  state.counters["ink_bound"] = static_cast<double>(f.inkBound);
   state.counters["ours"] = static_cast<double>(f.ours);
-  state.counters["ours_per_bound"] =
-      static_cast<double>(f.ours) / static_cast<double>(f.lowerBound);
-  state.counters["worst_flush_per_bound"] = f.worstFlush;
   state.counters["ncurses"] = static_cast<double>(f.ncurses);
   state.counters["full_redraw"] = static_cast<double>(f.full);
+  state.counters["ours_per_bound"] = per(f.ours);
+  state.counters["ncurses_per_bound"] = per(f.ncurses);
+  state.counters["full_per_bound"] = per(f.full);
+  state.counters["worst_flush_per_bound"] = f.worstFlush;
+  // CPU time per frame, shown in seconds (e.g. 4.1u is 4.1 microseconds).
+  state.counters["cpu_per_frame"] = benchmark::Counter(
+      static_cast<double>(f.frames),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The time to build each flush, with the byte figures as counters.
+// The time to build every flush of the sequence, with the byte figures as
+// counters; argument 1: the scroll search on, 0: off.
 void renderSequence(benchmark::State& state, const std::vector<Screen>& screens) {
-  const Figures f = measure(screens);
+  const bool search = state.range(0) != 0;
+  const Figures f = measure(screens, search);
   for (auto _ : state) {
     ansi::TerminalRenderer renderer;
+    renderer.searchScrolls(search);
     std::size_t bytes = 0;
     for (const Screen& s : screens) {
       bytes += renderer.frame(s).size();
@@ -238,13 +238,17 @@ void BM_BytesPerFlush_Game(benchmark::State& state) {
   static const std::vector<Screen> screens = gameScreens();
   renderSequence(state, screens);
 }
-BENCHMARK(BM_BytesPerFlush_Game)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BytesPerFlush_Game)->ArgName("search")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_BytesPerFlush_TypingAReply(benchmark::State& state) {
   static const std::vector<Screen> screens = typingScreens();
   renderSequence(state, screens);
 }
-BENCHMARK(BM_BytesPerFlush_TypingAReply)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BytesPerFlush_TypingAReply)
+    ->ArgName("search")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

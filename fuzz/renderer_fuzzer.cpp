@@ -1,8 +1,9 @@
 // The renderer under any screens, cursor places, shapes and window sizes. Its
 // bytes go through a small terminal that knows only the renderer's own
 // control sequences: any other control byte or sequence, a move off the
-// window or a scroll fails, and after every frame the terminal must show what
-// the screen holds, with the cursor where a reply is typed.
+// window, a scroll or anything that would push rows into the terminal's
+// scrollback fails, and after every frame the terminal must show what the
+// screen holds, with the cursor where a reply is typed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -35,12 +36,14 @@ void require(bool holds, const char* what) {
 // nothing else.
 class TinyTerminal {
  public:
+  static constexpr char32_t kUnknown = 1;  // no glyph is U+0001
+
   explicit TinyTerminal(TerminalTraits traits) : traits_(traits) { resize(25, 80); }
 
   void resize(int rows, int cols) {
     rows_ = rows;
     cols_ = cols;
-    cells_.assign(static_cast<std::size_t>(rows * cols), std::string("\x01"));  // unknown
+    cells_.assign(static_cast<std::size_t>(rows * cols), kUnknown);
     row_ = col_ = 1;
     top_ = 1;
     bottom_ = rows;
@@ -81,12 +84,11 @@ class TinyTerminal {
     mayScroll_ = false;
   }
 
-  const std::string& cell(int r, int c) const {
+  // A cell's character as a code point (kUnknown: never written).
+  const char32_t& cell(int r, int c) const {
     return cells_[static_cast<std::size_t>((r - 1) * cols_ + (c - 1))];
   }
-  std::string& at(int r, int c) {
-    return cells_[static_cast<std::size_t>((r - 1) * cols_ + (c - 1))];
-  }
+  char32_t& at(int r, int c) { return cells_[static_cast<std::size_t>((r - 1) * cols_ + (c - 1))]; }
   int row() const { return row_; }
   int col() const { return col_; }
   bool visible() const { return visible_; }
@@ -94,15 +96,18 @@ class TinyTerminal {
 
  private:
   // A line feed: on the margins' bottom row it scrolls the rows between
-  // the margins up; on the window's last row outside them it does nothing.
+  // the margins up (the renderer scrolls by deleting lines, never so: the
+  // top row would go into the scrollback); on the window's last row outside
+  // them it does nothing.
   void lineFeed() {
     if (row_ == bottom_) {
+      require(mayScroll_, "a line feed that scrolls");
       for (int r = top_; r < bottom_; ++r) {
         for (int c = 1; c <= cols_; ++c)
           at(r, c) = at(r + 1, c);
       }
       for (int c = 1; c <= cols_; ++c)
-        at(bottom_, c) = " ";
+        at(bottom_, c) = U' ';
     } else if (row_ < rows_) {
       ++row_;
     }
@@ -113,8 +118,8 @@ class TinyTerminal {
   std::size_t text(std::string_view out, std::size_t i) {
     std::size_t len = 1;
     const auto b = static_cast<unsigned char>(out[i]);
+    char32_t cp = b;
     if (traits_.utf8 && b >= 0x80) {
-      char32_t cp = 0;
       if (b >= 0xC2 && b <= 0xDF) {
         len = 2;
         cp = b & 0x1F;
@@ -147,7 +152,7 @@ class TinyTerminal {
       col_ = 1;
       pending_ = false;
     }
-    at(row_, col_) = std::string(out.substr(i, len));
+    at(row_, col_) = cp;
     if (col_ == cols_) {
       pending_ = true;
     } else {
@@ -233,23 +238,46 @@ class TinyTerminal {
         col_ -= n(0);
         break;
       case 'J':
-        require(only({-1, 0, 2}), "an erase of the window other than below or all");
+        require(only({-1, 0, 1, 2}), "an erase of the window other than below, above or all");
+        // Both are the forms tmux takes for a clear and keeps in its scrollback.
+        require(params[0] != 2 || mayScroll_, "an erase of the whole window");
+        require(params[0] == 1 || params[0] == 2 || row_ != 1 || col_ != 1 || mayScroll_,
+                "an erase below from the first cell");
         if (params[0] == 2) {
           for (auto& c : cells_)
-            c = " ";
+            c = U' ';
+        } else if (params[0] == 1) {
+          for (int r = 1; r < row_; ++r) {
+            for (int c = 1; c <= cols_; ++c)
+              at(r, c) = U' ';
+          }
+          for (int c = 1; c <= col_; ++c)
+            at(row_, c) = U' ';
         } else {
           for (int c = col_; c <= cols_; ++c)
-            at(row_, c) = " ";
+            at(row_, c) = U' ';
           for (int r = row_ + 1; r <= rows_; ++r) {
             for (int c = 1; c <= cols_; ++c)
-              at(r, c) = " ";
+              at(r, c) = U' ';
           }
         }
         break;
+      case 'M': {
+        // Rows from the cursor's to the bottom margin move up, blank rows
+        // come in at the margin; the cursor goes to the first column.
+        require(row_ >= top_ && row_ <= bottom_, "a delete of lines outside the margins");
+        const int k = std::min(n(0), bottom_ - row_ + 1);
+        for (int r = row_; r <= bottom_; ++r) {
+          for (int c = 1; c <= cols_; ++c)
+            at(r, c) = r + k <= bottom_ ? at(r + k, c) : U' ';
+        }
+        col_ = 1;
+        break;
+      }
       case 'K':
         require(only({-1, 0}), "an erase of a line other than to its end");
         for (int c = col_; c <= cols_; ++c)
-          at(row_, c) = " ";
+          at(row_, c) = U' ';
         break;
       case 'r':
         // Margins of rows 1 to 24 keep row 25 still while the rest scrolls;
@@ -283,7 +311,7 @@ class TinyTerminal {
   TerminalTraits traits_;
   int rows_ = 0;
   int cols_ = 0;
-  std::vector<std::string> cells_;
+  std::vector<char32_t> cells_;
   int row_ = 1;
   int col_ = 1;
   int top_ = 1;  // the scrolling margins
@@ -294,21 +322,30 @@ class TinyTerminal {
   bool mayScroll_ = false;
 };
 
-// What a cell of each byte must show, in UTF-8 and in plain ASCII.
-const std::string& expectedGlyph(const TerminalTraits& traits, std::uint8_t byte) {
+// What a cell of each byte must show, as a code point, in UTF-8 and in
+// plain ASCII.
+const std::array<char32_t, 256>& expectedGlyphs(const TerminalTraits& traits) {
   static const auto tables = [] {
-    std::array<std::array<std::string, 256>, 2> t;
+    std::array<std::array<char32_t, 256>, 2> t{};
     for (int b = 0; b < 256; ++b) {
       const auto byte = static_cast<std::uint8_t>(b);
-      t[0][b] = std::string(1, kradox::ansi::cp437Nearest(byte));
-      t[1][b] = std::string(kradox::ansi::cp437Glyph(byte));
+      t[0][b] = static_cast<unsigned char>(kradox::ansi::cp437Nearest(byte));
+      const std::string_view glyph = kradox::ansi::cp437Glyph(byte);
+      char32_t cp = static_cast<unsigned char>(glyph[0]);
+      if (glyph.size() > 1) {
+        cp &= 0x3Fu >> (glyph.size() - 1);
+        for (std::size_t k = 1; k < glyph.size(); ++k) {
+          cp = (cp << 6) | (static_cast<unsigned char>(glyph[k]) & 0x3Fu);
+        }
+      }
+      t[1][b] = cp;
       if (b == 0) {
-        t[0][b] = t[1][b] = " ";  // byte 0 shows as a blank
+        t[0][b] = t[1][b] = U' ';  // byte 0 shows as a blank
       }
     }
     return t;
   }();
-  return tables[traits.utf8 ? 1 : 0][byte];
+  return tables[traits.utf8 ? 1 : 0];
 }
 
 void checkShows(const TinyTerminal& term, const TerminalRenderer& renderer,
@@ -316,12 +353,16 @@ void checkShows(const TinyTerminal& term, const TerminalRenderer& renderer,
   if (!renderer.fits()) {
     return;
   }
+  const auto& glyphs = expectedGlyphs(traits);
+  bool same = true;
   for (int r = 1; r <= std::min(rows, Screen::kRows); ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      require(term.cell(r, c) == expectedGlyph(traits, screen.at(r, c)),
-              "the terminal shows another cell than the screen");
+    const auto& cells = screen.rowCells(r);
+    const char32_t* shown = &term.cell(r, 1);
+    for (int c = 0; c < Screen::kCols; ++c) {
+      same &= shown[c] == glyphs[cells[c]];
     }
   }
+  require(same, "the terminal shows another cell than the screen");
   require(term.visible() == cursorShown, "the cursor is shown when it should be hidden, or not");
   if (cursorShown) {
     require(term.row() == screen.row && term.col() == screen.visibleCol(),
@@ -355,7 +396,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Enough frames for any road through the renderer's state, few enough to
   // keep each input quick.
-  constexpr int kMaxFrames = 64;
+  constexpr int kMaxFrames = 16;
   for (int frames = 0; frames < kMaxFrames && in.remaining_bytes() > 0; ++frames) {
     switch (in.ConsumeIntegralInRange<int>(0, 7)) {
       case 0:

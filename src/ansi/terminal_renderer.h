@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/screen.h"
 
@@ -24,10 +25,12 @@ struct TerminalTraits {
 // remembers what the terminal shows between frames. Pure: no I/O, no clock.
 //
 // Every byte it returns is printable text in the terminal's encoding or a
-// control sequence of its own (cursor moves CSI H G A B C D, CR, CR LF, BS,
-// erases CSI K and CSI J, scrolling by LF inside margins CSI 1;24 r, SGR,
-// cursor visibility and shape, mode 2026), so
+// control sequence of its own (cursor moves CSI H G A B C D, CR, LF, BS,
+// erases CSI K, CSI J and CSI 1 J, scrolling by deleting lines CSI M inside
+// margins CSI 1;24 r, SGR, cursor visibility and shape, mode 2026), so
 // nothing the game prints can reach the terminal as a control character.
+// Nothing it sends pushes lines into the terminal's scrollback: it neither
+// scrolls by line feeds nor erases the whole screen from its first cell.
 class TerminalRenderer {
  public:
   explicit TerminalRenderer(TerminalTraits traits = {});
@@ -65,22 +68,45 @@ class TerminalRenderer {
   // frame; a signal cutting a frame short must reset them too).
   bool usedMargins() const { return usedMargins_; }
 
+  // Whether frames look for output that scrolled the screen and scroll the
+  // terminal with it (on by default; off only to measure what it saves).
+  void searchScrolls(bool on) { searchScrolls_ = on; }
+
+  // One row of cells as shown: code page 437 bytes, 0x00 kept as a blank.
+  using Row = std::array<std::uint8_t, Screen::kCols>;
+
  private:
-  void place(std::string& out, int row, int col, const Screen& screen);
-  void drawRow(std::string& out, int row, const Screen& screen);
-  void scrollWithOutput(std::string& out, const Screen& screen);
-  int redrawCost(const Screen& screen, int shift) const;
-  // The last column of `row` that is not blank; 0 for a blank row.
-  static int lastInk(const Screen& screen, int row);
+  // Moves the cursor by the shortest bytes to row `row`, column `col`.
+  void place(std::string& out, int row, int col);
+  static void appendMoveTo(std::string& out, int row, int col);
+  // The bytes that rewrite the cells from `from` up to `col` on `row`, when
+  // they already show what the screen holds and are few; -1 otherwise.
+  int rewriteLength(int row, int from, int col) const;
+  void drawRow(std::string& out, int row);
+  // Before the rows are drawn: a scroll of rows 1 to 24, or a clear, when
+  // either saves bytes over drawing the rows where they stand.
+  void scrollOrClear(std::string& out, int rows);
+  int scrollCost(int shift) const;
+  void scrollUp(std::string& out, int shift);
+  // Erases every cell; the cursor ends on row 1 or 2, column 1, or stays.
+  void clearAll(std::string& out, int rows);
+  // Erases rows `from` to the bottom.
+  void eraseBelow(std::string& out, int from, int rows);
+  bool rowShows(int r) const { return known_[r - 1] && shown_[r - 1] == want_[r - 1]; }
   void putCell(std::string& out, int row, int col, std::uint8_t byte);
-  std::string glyph(std::uint8_t byte) const;
+  std::string_view glyph(std::uint8_t byte) const;
   std::string shapeBytes(CursorShape shape) const;
 
   TerminalTraits traits_;
   int rows_ = Screen::kRows;
   int cols_ = Screen::kCols;
-  // What each cell shows; -1: unknown.
-  std::array<std::array<int, Screen::kCols>, Screen::kRows> shown_{};
+  bool searchScrolls_ = true;
+  // What each row shows, where known_ says it is known (a row is known or
+  // not as a whole: every frame draws each row in full).
+  std::array<Row, Screen::kRows> shown_{};
+  std::array<bool, Screen::kRows> known_{};
+  // The screen being drawn, blanks for 0x00.
+  std::array<Row, Screen::kRows> want_{};
   bool colours_ = false;  // light grey on black is set
   int curRow_ = 0;        // the terminal's cursor; 0: unknown
   int curCol_ = 0;

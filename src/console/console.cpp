@@ -44,8 +44,16 @@ void Console::fitItem(std::size_t length) {
 }
 
 void Console::writeText(std::string_view text) {
-  for (const char c : text) {
-    writeByte(static_cast<std::uint8_t>(c));
+  // What fits on the row at a time, as byte by byte: floods print thousands.
+  while (!text.empty()) {
+    if (screen_.col == Screen::kPendingWrap) {
+      lineEnd();
+    }
+    const auto room = static_cast<std::size_t>(Screen::kPendingWrap - screen_.col);
+    const std::string_view part = text.substr(0, room);
+    screen_.putText(screen_.row, screen_.col, part);
+    screen_.col += static_cast<int>(part.size());
+    text.remove_prefix(part.size());
   }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kradox::console {
 
@@ -23,9 +24,13 @@ class Screen {
 
   std::uint8_t at(int r, int c) const { return cells_[r - 1][c - 1]; }
   void put(int r, int c, std::uint8_t byte) { cells_[r - 1][c - 1] = byte; }
+  // The bytes of `text` from column `c` of row `r` on; they must fit the row.
+  void putText(int r, int c, std::string_view text);
 
   // The 80 bytes of one row, trailing blanks included.
   std::string rowText(int r) const;
+  // The same, in place: valid while the screen is.
+  const std::array<std::uint8_t, kCols>& rowCells(int r) const { return cells_[r - 1]; }
 
   // Moves rows 2 to 24 up one row and blanks row 24; row 25 stays.
   void scrollUp();

@@ -306,8 +306,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
   }
   signals::setReenterBytes(reenter);
   st.prepareRestore();
-  st.write(kHideCursor);
-  return t;
+  return t;  // the first frame hides the cursor
 }
 
 TerminalPlatform::~TerminalPlatform() {

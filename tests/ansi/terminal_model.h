@@ -64,6 +64,9 @@ class TerminalModel {
   bool synchronizing() const { return sync_; }
   bool wholeScreenScrolls() const { return top_ == 1 && bottom_ == rows_; }
   const std::optional<std::string>& fault() const { return fault_; }
+  // Rows pushed into the scrollback so far, as tmux counts them: a line
+  // feed scrolling from row 1, an erase of the whole screen.
+  int scrollbackPushes() const { return pushes_; }
 
  private:
   std::size_t sequence(std::string_view s, std::size_t i) {
@@ -128,7 +131,32 @@ class TerminalModel {
       for (auto& r : cells_) {
         r.fill(' ');
       }
+      pushes_ += rows_;  // tmux keeps an erased whole screen in its scrollback
+    } else if (f == 'J' && params == "1") {
+      // Erase from the first cell up to the cursor, the cursor's cell too.
+      for (int r = 1; r < std::min(row_, Screen::kRows + 1); ++r) {
+        cells_[r - 1].fill(' ');
+      }
+      for (int c = 1; c <= std::min(col_, Screen::kCols) && row_ <= Screen::kRows; ++c) {
+        cells_[row_ - 1][c - 1] = ' ';
+      }
+    } else if (f == 'M' && row_ >= top_ && row_ <= bottom_) {
+      // Delete lines: the rows below the cursor, down to the bottom margin,
+      // move up; blank rows come in at the margin. Nothing leaves the screen
+      // for the scrollback.
+      const int n = std::min(num(0, 1), bottom_ - row_ + 1);
+      for (int r = row_; r <= bottom_ && r <= Screen::kRows; ++r) {
+        if (r + n <= bottom_) {
+          cells_[r - 1] = r + n <= Screen::kRows ? cells_[r + n - 1] : blankUnknown();
+        } else {
+          cells_[r - 1].fill(' ');
+        }
+      }
+      col_ = 1;
     } else if ((f == 'K' || f == 'J') && params.empty()) {
+      if (f == 'J' && row_ == 1 && col_ == 1) {
+        pushes_ += rows_;  // tmux takes this erase for a clear and keeps the screen
+      }
       // Erase to the end of the line; J also erases every row below.
       for (int c = col_; c <= Screen::kCols; ++c) {
         cells_[row_ - 1][c - 1] = ' ';
@@ -185,9 +213,17 @@ class TerminalModel {
     return i + len;
   }
 
+  static std::array<std::uint8_t, Screen::kCols> blankUnknown() {
+    std::array<std::uint8_t, Screen::kCols> r{};
+    r.fill('?');  // what came from below the model's 25 rows is not known
+    return r;
+  }
+
   // Rows top_ to bottom_ move up one; the new bottom row is blank. Rows
-  // below the model's 25 are not kept.
+  // below the model's 25 are not kept. A row leaving from the top of the
+  // screen goes into the scrollback.
   void scrollUp() {
+    pushes_ += top_ == 1 ? 1 : 0;
     for (int r = top_; r < bottom_; ++r) {
       if (r < Screen::kRows) {
         cells_[r - 1] = cells_[r];
@@ -214,6 +250,7 @@ class TerminalModel {
   int style_ = 0;
   std::string colours_;
   std::optional<std::string> fault_;
+  int pushes_ = 0;
 };
 
 }  // namespace kradox::ansi

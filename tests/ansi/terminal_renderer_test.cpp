@@ -65,6 +65,7 @@ TEST(TerminalRenderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
     for (const int rows : {25, 24, 40}) {
       TerminalRenderer renderer({.utf8 = true, .synchronized = sync});
       renderer.resize(rows, rows == 40 ? 120 : 80);
+      renderer.searchScrolls(!sync);  // without the search, as the benchmark compares
       TerminalModel term(rows, rows == 40 ? 120 : 80);
       ScreenChurn churn(static_cast<unsigned>(rows));
       for (int frame = 0; frame < 300; ++frame) {
@@ -72,6 +73,7 @@ TEST(TerminalRenderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
         term.apply(renderer.frame(s));
         expectShows(term, s, std::min(rows, Screen::kRows));
         EXPECT_FALSE(term.synchronizing());
+        EXPECT_EQ(term.scrollbackPushes(), 0);
         if (HasFatalFailure()) {
           return;
         }
@@ -103,7 +105,52 @@ TEST(TerminalRenderer, ScrollsWithTheOutputAndLeavesRow25Alone) {
     term.apply(out);
     expectShows(term, s, std::min(rows, 25));
     EXPECT_TRUE(term.wholeScreenScrolls());
+    EXPECT_EQ(term.scrollbackPushes(), 0) << rows << " rows";
   }
+}
+
+// A screen of text cleared, with the cursor left anywhere: an erase, not
+// a scroll, and none that a terminal keeps in its scrollback.
+TEST(TerminalRenderer, AClearIsAnEraseThatKeepsNothingInTheScrollback) {
+  struct Case {
+    int row;
+    int col;               // where the last frame left the cursor; 81: in the pending wrap
+    std::size_t maxBytes;  // at home the erase ends a row lower: a move back
+  };
+  for (const Case& k : {Case{1, 1, 10}, Case{12, 40, 7}, Case{24, 80, 7}, Case{24, 81, 10}}) {
+    for (const int rows : {24, 25, 40}) {
+      TerminalRenderer renderer;
+      renderer.resize(rows, 80);
+      TerminalModel term(rows, 80);
+      Screen s;
+      for (int r = 1; r <= Screen::kScrollBottom; ++r) {
+        for (int c = 1; c <= 80; ++c) {
+          s.put(r, c, static_cast<std::uint8_t>('a' + (r * 7 + c) % 26));
+        }
+      }
+      s.row = k.row;
+      s.col = k.col;
+      s.cursorShape = CursorShape::Underline;
+      term.apply(renderer.frame(s));
+      s.blankAll();
+      const std::string out = renderer.frame(s);
+      EXPECT_LE(out.size(), k.maxBytes) << k.row << ";" << k.col << " on " << rows << " rows";
+      term.apply(out);
+      expectShows(term, s, std::min(rows, 25));
+      EXPECT_EQ(term.scrollbackPushes(), 0) << k.row << ";" << k.col << " on " << rows << " rows";
+    }
+  }
+}
+
+TEST(TerminalRenderer, ARowOfAFloodStartsWithTheShortestMove) {
+  TerminalRenderer renderer;
+  Screen s;
+  renderer.frame(s);
+  for (int c = 1; c <= 20; ++c) {
+    s.put(1, c, 'x');
+  }
+  s.put(2, 2, 'y');  // the blank before it is rewritten, not skipped by a column move
+  EXPECT_EQ(renderer.frame(s), "\x1b[Hxxxxxxxxxxxxxxxxxxxx\n\r y");
 }
 
 TEST(TerminalRenderer, WritesNothingWhenNothingChanged) {
@@ -134,8 +181,8 @@ TEST(TerminalRenderer, GlyphsAreCodePage437InUtf8) {
   Screen s;
   renderer.frame(s);
   s.put(1, 1, 0xAA);
-  s.put(1, 2, 0x1B);                                     // the escape byte shows as its arrow glyph
-  EXPECT_EQ(renderer.frame(s), "\xc2\xac\xe2\x86\x90");  // the blank screen left the cursor there
+  s.put(1, 2, 0x1B);  // the escape byte shows as its arrow glyph
+  EXPECT_EQ(renderer.frame(s), "\x1b[H\xc2\xac\xe2\x86\x90");
 }
 
 TEST(TerminalRenderer, AnotherEncodingGetsTheNearestAscii) {
