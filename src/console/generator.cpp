@@ -1,13 +1,16 @@
 #include "console/generator.h"
 
-#include <bit>
+#include <cstring>
 
 namespace kradox::console {
 
 std::uint16_t Generator::seedBits(float timeOfDay) {
   // Fold the float's two halves together so that a change in any hundredth
   // of a second changes the seed.
-  const auto bits = std::bit_cast<std::uint32_t>(timeOfDay);
+  // (memcpy rather than std::bit_cast: emscripten's library lacks it.)
+  static_assert(sizeof(float) == sizeof(std::uint32_t));
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &timeOfDay, sizeof bits);
   return static_cast<std::uint16_t>((bits >> 16) ^ (bits & 0xFFFF));
 }
 

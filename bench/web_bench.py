@@ -1,0 +1,280 @@
+#!/usr/bin/env python3
+"""Figures of the browser edition, measured in Debian's headless Chromium on
+a server on 127.0.0.1 (reported, never asserted):
+
+- the site's size, raw and gzipped, in all and for the game's page alone;
+- navigation to the first screen (performance.now() at the first render
+  that shows the welcome), with a fresh profile and on a reload;
+- a key-down to the screen showing its effect (the event's timeStamp to the
+  terminal's render of the changed row), at the name prompt;
+- the CPU while the page waits at a prompt and in an 8 s pause, over 5 s:
+  the page's own task time (Performance.getMetrics' TaskDuration) and all
+  of Chromium's processes (from /proc);
+- the memory over 100 bouts: the game's heap in use, the page's JavaScript
+  heap after a collection, and its DOM nodes.
+
+    cmake --workflow --preset web
+    /usr/bin/python3 bench/web_bench.py [build-web/site] [--bouts N]
+"""
+
+import argparse
+import gzip
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'tests', 'web'))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+
+from browser_harness import Page, Site, browser  # noqa: E402
+
+# What the game's page loads; the rest of the site is the recording's page.
+GAME_PAGE = ['index.html', 'kradox.css', 'xterm.css', 'kradox.js', 'xterm.mjs',
+             'kradox-fighter.js', 'kradox-fighter.wasm']
+CLK_TCK = os.sysconf('SC_CLK_TCK')
+
+
+def kib(n):
+    return f'{n / 1024:.1f} KiB'
+
+
+def site_sizes(site):
+    print('== the site (raw, gzip -9)')
+    total = [0, 0]
+    page = [0, 0]
+    for name in sorted(os.listdir(site)):
+        path = os.path.join(site, name)
+        if not os.path.isfile(path):
+            continue
+        with open(path, 'rb') as f:
+            data = f.read()
+        raw, packed = len(data), len(gzip.compress(data, 9))
+        print(f'  {name:28} {raw:8} {packed:8}')
+        total = [total[0] + raw, total[1] + packed]
+        if name in GAME_PAGE:
+            page = [page[0] + raw, page[1] + packed]
+    print(f'  all files: {kib(total[0])} raw, {kib(total[1])} gzipped')
+    print(f'  the game page: {kib(page[0])} raw, {kib(page[1])} gzipped')
+
+
+def first_screen_at(driver):
+    p = Page(driver)
+    return p.wait('the first screen', lambda: driver.execute_script(
+        'return window.kradox && window.kradox.firstScreenAt()'), timeout=60)
+
+
+def first_screen(server, tmp, runs):
+    cold, warm = [], []
+    for i in range(runs):
+        d = browser(os.path.join(tmp, f'profile-first-{i}'))
+        try:
+            d.get(server.url)
+            cold.append(first_screen_at(d))
+            d.get(server.url + '?again')
+            warm.append(first_screen_at(d))
+        finally:
+            d.quit()
+    print('== navigation to the first screen (ms)')
+    print(f'  fresh profile: median {statistics.median(cold):.0f}, '
+          f'min {min(cold):.0f}, max {max(cold):.0f} ({runs} runs)')
+    print(f'  reload:        median {statistics.median(warm):.0f}, '
+          f'min {min(warm):.0f}, max {max(warm):.0f}')
+
+
+KEY_PROBE = '''
+window.kradoxLatency = [];
+window.addEventListener('keydown', (e) => {
+  const t0 = e.timeStamp;
+  const before = window.kradox.screen()[4];
+  const check = (at) => {
+    if (window.kradox.screen()[4] !== before) {
+      window.kradoxLatency.push(at - t0);
+    } else {
+      window.kradox.onNextRender(check);
+    }
+  };
+  window.kradox.onNextRender(check);
+}, true);
+'''
+
+
+def cdp_key(driver, key, code, vk, text=None):
+    down = {'type': 'keyDown' if text else 'rawKeyDown', 'key': key, 'code': code,
+            'windowsVirtualKeyCode': vk}
+    if text:
+        down['text'] = text
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent', down)
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent',
+                           {'type': 'keyUp', 'key': key, 'code': code, 'windowsVirtualKeyCode': vk})
+
+
+def key_latency(p, samples):
+    d = p.d
+    p.shift_until('the name prompt', p.name_prompt)
+    d.execute_script(KEY_PROBE)
+    for i in range(samples):
+        if i % 2 == 0:
+            cdp_key(d, 'a', 'KeyA', 65, 'a')
+        else:
+            cdp_key(d, 'Backspace', 'Backspace', 8)
+        p.wait('the key to show', lambda: d.execute_script(
+            'return window.kradoxLatency.length') > i, timeout=10)
+        time.sleep(0.03)
+    got = d.execute_script('return window.kradoxLatency')
+    got.sort()
+    print('== a key-down to the screen showing it (ms), at the name prompt')
+    print(f'  median {statistics.median(got):.1f}, 90th {got[int(len(got) * 0.9)]:.1f}, '
+          f'max {got[-1]:.1f} ({len(got)} keys)')
+
+
+def metrics(driver):
+    m = driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']
+    return {x['name']: x['value'] for x in m}
+
+
+def chromium_pids(root):
+    """Every process under `root` (the driver): Chromium's whole tree."""
+    children = {}
+    for pid in os.listdir('/proc'):
+        if pid.isdigit():
+            try:
+                with open(f'/proc/{pid}/stat') as f:
+                    fields = f.read().rsplit(')', 1)[1].split()
+                children.setdefault(int(fields[1]), []).append(int(pid))
+            except OSError:
+                pass
+    out, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        out.append(pid)
+        todo.extend(children.get(pid, []))
+    return out
+
+
+def cpu_ticks(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f'/proc/{pid}/stat') as f:
+                fields = f.read().rsplit(')', 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return total
+
+
+def cpu_over(driver, what, seconds=5.0):
+    pids = chromium_pids(driver.service.process.pid)
+    m0, t0, w0 = metrics(driver), cpu_ticks(pids), time.monotonic()
+    time.sleep(seconds)
+    m1, t1, w1 = metrics(driver), cpu_ticks(pids), time.monotonic()
+    page = (m1['TaskDuration'] - m0['TaskDuration']) / (m1['Timestamp'] - m0['Timestamp'])
+    whole = (t1 - t0) / CLK_TCK / (w1 - w0)
+    print(f'  {what}: the page\'s tasks {page * 100:.3f}% of a core; '
+          f'all of Chromium {whole * 100:.2f}% ({len(pids)} processes)')
+
+
+def cpu(p):
+    d = p.d
+    d.execute_cdp_cmd('Performance.enable', {'timeDomain': 'timeTicks'})
+    print('== CPU while the page waits, over 5 s')
+    p.shift_until('the name prompt', p.name_prompt)
+    time.sleep(2)  # the page settles after its start
+    cpu_over(d, 'at the name prompt')
+    p.keys('Brudle\n')
+    # The challenge: 2 s, its announcement (3 s), 1 s, then the warning and 8 s.
+    p.wait('the warning', lambda: p.shows('YOU HAVE BEEN WARNED!'), timeout=30)
+    time.sleep(0.3)
+    cpu_over(d, 'in an 8 s pause')
+
+
+# Plays bout after bout inside the page, with synthetic key-downs (the page
+# reads them as it reads real ones), so that the driver's own scripts do not
+# pile up in the page's heap between the measurements. It holds still after
+# every tenth bout until the benchmark lets it go on.
+BOUT_PLAYER = '''
+const answers = [['WHAT IS YOUR NAME STRANGER?', 'Hero'],
+                 ['(a)go right (b)wait or (c)attack', 'a'],
+                 ['(a)go right (b)go left or (c)attack', 'd'],
+                 [' Enter (a) Stay and fight  or (b) Go home and cry', 'a']];
+const key = (k) => window.dispatchEvent(new KeyboardEvent('keydown', {key: k}));
+window.kradoxBouts = 0;
+window.kradoxHold = true;
+let answered = null;
+const step = () => {
+  const k = window.kradox;
+  const rows = k.screen();
+  if (!k.cursor().shown) {
+    answered = null;
+    key('Shift');
+  } else if (answered === null && !window.kradoxHold) {
+    for (const [prompt, reply] of answers) {
+      if (rows.some((r) => r.includes(prompt))) {
+        answered = prompt;
+        if (prompt === answers[3][0]) {
+          window.kradoxBouts += 1;
+          window.kradoxHold = window.kradoxBouts % 10 === 0;
+        }
+        for (const c of reply) key(c);
+        key('Enter');
+        break;
+      }
+    }
+  }
+  setTimeout(step, 20);
+};
+step();
+'''
+
+
+def memory(p, bouts):
+    d = p.d
+    d.execute_cdp_cmd('Performance.enable', {'timeDomain': 'timeTicks'})
+    print(f'== memory over {bouts} bouts (the game heap in use, the JS heap after a '
+          'collection, DOM nodes)')
+    p.shift_until('the name prompt', p.name_prompt)
+    d.execute_script(BOUT_PLAYER)
+    began = time.monotonic()
+    for bout in range(0, bouts + 1, 10):
+        # Seldom asked, so that the asking leaves little in the page's heap.
+        while not d.execute_script(
+                'return window.kradoxBouts === arguments[0] && window.kradoxHold', bout):
+            time.sleep(0.5)
+        d.execute_cdp_cmd('HeapProfiler.collectGarbage', {})
+        m = metrics(d)
+        heap = d.execute_script('return window.kradox.heapInUse()')
+        print(f'  after {bout:3} bouts: game heap {heap} B, JS heap '
+              f'{m["JSHeapUsedSize"] / 1024:.0f} KiB, {int(m["Nodes"])} nodes '
+              f'({time.monotonic() - began:.0f} s)', flush=True)
+        d.execute_script('window.kradoxHold = false')
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    ap.add_argument('site', nargs='?', default=os.path.join(HERE, '..', 'build-web', 'site'))
+    ap.add_argument('--bouts', type=int, default=100)
+    ap.add_argument('--runs', type=int, default=10)
+    ap.add_argument('--keys', type=int, default=60)
+    args = ap.parse_args()
+    site_sizes(args.site)
+    server = Site(args.site)
+    try:
+        with tempfile.TemporaryDirectory(prefix='kradox-bench-') as tmp:
+            first_screen(server, tmp, args.runs)
+            for i, step in enumerate([lambda p: key_latency(p, args.keys), cpu,
+                                      lambda p: memory(p, args.bouts)]):
+                d = browser(os.path.join(tmp, f'profile-{i}'))
+                try:
+                    d.get(server.url)
+                    step(Page(d))
+                finally:
+                    d.quit()
+    finally:
+        server.close()
+
+
+if __name__ == '__main__':
+    main()
