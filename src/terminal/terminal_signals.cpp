@@ -84,11 +84,16 @@ void wake() {
 
 // Restores the terminal from a signal handler: abort any sequence cut off by
 // the signal, put the cursor where the output left it, the prepared bytes,
-// the modes as found.
-bool restoreFromHandler() {
+// the modes as found; `ending`: the process ends, its unread input with it.
+bool restoreFromHandler(bool ending) {
   const int modes = gModes.exchange(kAsFound);
   if (modes == kAsFound || !inForeground()) {
     return false;
+  }
+  if (ending && gShared.ttyFd >= 0) {
+    // As at the game's own ends: what was typed and not yet read (or a
+    // terminal's answer) never reaches the shell.
+    ::tcflush(gShared.ttyFd, TCIFLUSH);
   }
   if (modes == kModesOnly) {
     ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.saved);
@@ -138,7 +143,7 @@ bool gInstalled[kSignalSlots];
 // to the handler found at start-up (a sanitizer's report of a crash), then
 // die of the same signal (the handler was reset on entry).
 void onFatalSignal(int sig, siginfo_t* info, void* context) {
-  restoreFromHandler();
+  restoreFromHandler(true);
   if (sig > 0 && sig < kSignalSlots) {
     const struct sigaction& before = gPrevious[sig];
     if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction != nullptr) {
@@ -158,7 +163,7 @@ void onFatalSignal(int sig, siginfo_t* info, void* context) {
 
 void onStopSignal(int) {
   const int savedErrno = errno;
-  const bool restored = restoreFromHandler();
+  const bool restored = restoreFromHandler(false);
   ::kill(::getpid(), SIGSTOP);
   // Continued: back into the game's modes (continued in the background,
   // tcsetattr stops it again until it is brought to the foreground); the

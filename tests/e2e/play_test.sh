@@ -250,6 +250,27 @@ case_peace() {
   expect_modes_restored
 }
 
+# A line printed right before a clear reaches the terminal: "a or b" at the
+# second chance prints it and goes at once to the coward ending's clear.
+case_line_before_clear() {
+  needs_texts "You sad, sad bastard!" " (a) Yes (b) No (c) Maybe"
+  start
+  "${TM[@]}" pipe-pane -t game -o "cat >> '$WORK/raw'"
+  skip_to "$NAME_PROMPT" reply
+  answer "Brudle"
+  # Fight, wait at the face-off and take the headbutt, then the cheek.
+  local reply
+  for reply in a a c "a or b"; do
+    skip_to "?" reply
+    answer "$reply"
+  done
+  skip_to "Press any key to go home to you mum."
+  sleep 0.3
+  keys Left
+  expect_status 0
+  grep -qaF "You sad, sad bastard!" "$WORK/raw" || fail "the line never reached the terminal"
+}
+
 case_piped_keys() {
   printf 'Hero\n' >"$WORK/keys"
   start "< '$WORK/keys'"
