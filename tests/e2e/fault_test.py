@@ -72,6 +72,12 @@ def mid_write(g):
     storm(g, stall=True)
 
 
+def mid_write_kitty(g):
+    """As mid_write, in a terminal that speaks the keyboard protocol and
+    synchronized output: the held-up frame began its synchronized update."""
+    mid_write(g)
+
+
 def after_stop(g):
     """Stopped (Ctrl+Z) and continued: back in the game's modes."""
     g.skip_to(NAME_PROMPT, reply=True)
@@ -83,7 +89,7 @@ def after_stop(g):
     g.wait_for("? c")
 
 
-MOMENTS = [at_drawing, at_pause, at_reply, mid_write, after_stop]
+MOMENTS = [at_drawing, at_pause, at_reply, mid_write, mid_write_kitty, after_stop]
 
 
 def storm(g, stall, resizes=150, held_up=True):
@@ -133,7 +139,7 @@ def group_signals():
     for moment in MOMENTS:
         for sig in SIGNALS:
             name = "%s %s" % (signal_name(sig), moment.__name__)
-            g = Game()
+            g = Game(kitty=moment is mid_write_kitty)
             try:
                 moment(g)
                 os.kill(g.pid, sig)

@@ -234,17 +234,19 @@ class Pty:
 
 class Game:
     """The game in a pty of its own, as a session leader with it as its
-    controlling terminal. `answers` makes the terminal answer the device
-    attributes query (and, given a style, DECRQSS for the cursor style)."""
+    controlling terminal. The terminal answers the device attributes query;
+    with `kitty`, the keyboard protocol's and synchronized output's too, and
+    given a `cursor_style`, DECRQSS for the cursor style."""
 
     def __init__(self, env=None, nonblocking=False, ignore=(), cursor_style=None,
-                 stdin=None, stdout=None, pty=None):
+                 stdin=None, stdout=None, pty=None, kitty=False):
         if not GAME:
             raise Failure("set GAME to the kradox-fighter binary")
         self.pty = pty or Pty()
         self.screen = Screen()
         self.out = b""
         self.cursor_style = cursor_style
+        self.kitty = kitty
         self.stalled = False
         if nonblocking:
             fl = fcntl.fcntl(self.pty.slave, fcntl.F_GETFL)
@@ -290,6 +292,9 @@ class Game:
             return False
         self.out += data
         self.screen.feed(data)
+        if self.kitty and b"\x1b[?u" in data:
+            # As kitty: the keyboard protocol, and synchronized output.
+            os.write(self.pty.master, b"\x1b[?0u\x1b[?2026;2$y")
         if b"\x1b[c" in data:
             os.write(self.pty.master, b"\x1b[?62;22c")
         if self.cursor_style is not None and b"\x1bP$q q" in data:
