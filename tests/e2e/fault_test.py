@@ -463,7 +463,47 @@ def group_cursor_style():
                 g.close()
 
 
+# A flood of input -------------------------------------------------------------
+
+def group_flood():
+    """A paste of random bytes: the game ends as usual (the paste's own
+    Ctrl+C, then a key), the terminal as found, and the bells due in one
+    flush sound once rather than once a refused byte."""
+    import random
+    paste = random.Random(3).randbytes(256 * 1024)
+    g = Game()
+    try:
+        g.wait_for("WELCOME PEOPLE")
+        sent = 0
+        fl = pty_game.fcntl.fcntl(g.pty.master, pty_game.fcntl.F_GETFL)
+        pty_game.fcntl.fcntl(g.pty.master, pty_game.fcntl.F_SETFL, fl | os.O_NONBLOCK)
+        end = time.monotonic() + 10 * pty_game.WAIT
+        quiet = time.monotonic()
+        while g.proc.poll() is None and time.monotonic() < end:
+            if sent < len(paste):
+                try:
+                    sent += os.write(g.pty.master, paste[sent:sent + 4096])
+                except BlockingIOError:
+                    pass
+            before = len(g.out)
+            g.pump(0.01)
+            if len(g.out) != before:
+                quiet = time.monotonic()
+            elif sent == len(paste) and time.monotonic() - quiet > 0.5:
+                os.write(g.pty.master, b"\x03x")
+                quiet = time.monotonic()
+        pty_game.fcntl.fcntl(g.pty.master, pty_game.fcntl.F_SETFL, fl)
+        status = g.finish()
+        check(status == 0, "status %s" % status)
+        bells = g.out.count(b"\a")
+        check(bells < 1000, "%d bells for %d bytes pasted" % (bells, sent))
+        expect_restored(g)
+    finally:
+        g.close()
+
+
 GROUPS = {
+    "flood": group_flood,
     "signals": group_signals,
     "nonblocking": group_nonblocking,
     "refusals": group_refusals,
