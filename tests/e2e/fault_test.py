@@ -502,7 +502,45 @@ def group_flood():
         g.close()
 
 
+# A restore that knows what reached the terminal ---------------------------------
+
+def group_partial_write():
+    """A signal arrives right after a mode's bytes, in the middle of the write
+    that holds them: the mode counts as set, and the restore undoes it."""
+    lib = os.environ.get("CUT_WRITE", "")
+    check(os.path.exists(lib), "set CUT_WRITE to the cut_write library")
+    cases = [
+        ("scrolling margins", b"\x1b[1;24r", False, at_pause),
+        ("cursor shape", b"\x1b[4 q", False, None),
+        ("kitty flags", b"\x1b[>27u", True, None),
+        ("synchronized output", b"\x1b[?2026h", True, None),
+    ]
+    tried = 0
+    for name, mode, kitty, moment in cases:
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGUSR1):
+            env = {"LD_PRELOAD": lib, "KRADOX_CUT_AFTER": mode.decode(),
+                   "KRADOX_CUT_SIGNAL": str(int(sig)),
+                   "ASAN_OPTIONS": "verify_asan_link_order=0"}
+            g = Game(env=env, kitty=kitty)
+            try:
+                try:
+                    g.skip_to(NAME_PROMPT, reply=True)
+                except Failure:
+                    pass  # cut before the name prompt: the game has ended
+                status = g.finish()
+                check(mode in g.out, "%s: never written" % name)
+                check(status == -sig, "%s, %s: status %s" % (name, signal_name(sig), status))
+                expect_restored(g)
+                tried += 1
+            except Failure as e:
+                raise Failure("%s, %s: %s" % (name, signal_name(sig), e))
+            finally:
+                g.close()
+    print("partial-write cases: %d tried and restored" % tried)
+
+
 GROUPS = {
+    "partial_write": group_partial_write,
     "flood": group_flood,
     "signals": group_signals,
     "nonblocking": group_nonblocking,
