@@ -14,8 +14,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <deque>
 #include <string>
 #include <string_view>
 

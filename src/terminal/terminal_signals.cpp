@@ -32,8 +32,9 @@ struct SignalShared {
 
 SignalShared gShared;
 std::atomic<int> gRestoreIndex{0};
-// Where the terminal stands: the game's modes may be going on (a handler can
-// only put the modes back), or they are on (it writes the restore bytes too).
+// Where the terminal stands: as found (nothing to undo); the game's modes
+// may be on but nothing is to be written (they are going on or coming off);
+// the game's modes are on and its output may have changed the terminal.
 enum Modes : int { kAsFound, kModesOnly, kRaw };
 std::atomic<int> gModes{kAsFound};
 std::atomic<bool> gMarginsUsed{false};
@@ -86,10 +87,10 @@ void wake() {
 // the signal, put the cursor where the output left it, the prepared bytes,
 // the modes as found; `ending`: the process ends, its unread input with it.
 bool restoreFromHandler(bool ending) {
-  const int modes = gModes.exchange(kAsFound);
-  if (modes == kAsFound || !inForeground()) {
+  if (gModes.load() == kAsFound || !inForeground()) {
     return false;
   }
+  const int modes = gModes.exchange(kAsFound);
   if (ending && gShared.ttyFd >= 0) {
     // As at the game's own ends: what was typed and not yet read (or a
     // terminal's answer) never reaches the shell.
