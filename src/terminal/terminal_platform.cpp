@@ -229,6 +229,27 @@ TerminalPlatform::TerminalPlatform() = default;
 
 namespace {
 
+// True when the controlling terminal is the one open on `fd` (by its own
+// name, or as /dev/tty).
+bool isControllingTerminal(int fd, const struct stat& st) {
+  struct stat controlling {};
+  if (::stat("/dev/tty", &controlling) == 0 && st.st_rdev == controlling.st_rdev) {
+    return true;
+  }
+  const pid_t session = ::tcgetsid(fd);
+  return session >= 0 && session == ::getsid(0);
+}
+
+// True when the two terminals are one.
+bool sameTerminal(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) {
+    return true;  // nothing known to tell them apart
+  }
+  return sa.st_rdev == sb.st_rdev || (isControllingTerminal(a, sa) && isControllingTerminal(b, sb));
+}
+
 // Why the game cannot be played on these terminals; empty when it can.
 std::string refusal(const char* term) {
   if (!::isatty(STDOUT_FILENO)) {
@@ -237,10 +258,7 @@ std::string refusal(const char* term) {
   if (term != nullptr && std::strcmp(term, "dumb") == 0) {
     return "this terminal (TERM=dumb) cannot place the cursor; run it in a terminal window";
   }
-  struct stat in {};
-  struct stat out {};
-  if (::isatty(STDIN_FILENO) && ::fstat(STDIN_FILENO, &in) == 0 &&
-      ::fstat(STDOUT_FILENO, &out) == 0 && in.st_rdev != out.st_rdev) {
+  if (::isatty(STDIN_FILENO) && !sameTerminal(STDIN_FILENO, STDOUT_FILENO)) {
     return "the keys and the screen are on different terminals; run it with both on one";
   }
   return {};

@@ -243,15 +243,17 @@ def group_refusals():
     finally:
         g.close()
         screen.close()
-    # TERM unset still plays.
-    g = Game(env={"TERM": None})
-    try:
-        at_reply(g)
-        os.kill(g.pid, signal.SIGTERM)
-        check(g.finish() == -signal.SIGTERM, "status")
-        expect_restored(g)
-    finally:
-        g.close()
+    # TERM unset still plays, and so do keys from /dev/tty with the screen
+    # on the same terminal by its own name.
+    for how in ({"env": {"TERM": None}}, {"dev_tty": True}):
+        g = Game(**how)
+        try:
+            at_reply(g)
+            os.kill(g.pid, signal.SIGTERM)
+            check(g.finish() == -signal.SIGTERM, "%s: status" % how)
+            expect_restored(g)
+        finally:
+            g.close()
 
 
 # Job control -----------------------------------------------------------------

@@ -239,7 +239,7 @@ class Game:
     given a `cursor_style`, DECRQSS for the cursor style."""
 
     def __init__(self, env=None, nonblocking=False, ignore=(), cursor_style=None,
-                 stdin=None, stdout=None, pty=None, kitty=False):
+                 stdin=None, stdout=None, pty=None, kitty=False, dev_tty=False):
         if not GAME:
             raise Failure("set GAME to the kradox-fighter binary")
         self.pty = pty or Pty()
@@ -265,6 +265,9 @@ class Game:
             os.setsid()
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            if dev_tty:
+                # The keys from /dev/tty, the screen on the terminal's own name.
+                os.dup2(os.open("/dev/tty", os.O_RDWR), 0)
             for sig in ignore:
                 signal.signal(sig, signal.SIG_IGN)
 
