@@ -125,8 +125,17 @@ case_sigterm() { expect_signal_end TERM 143; }
 case_sigint() { expect_signal_end INT 130; }
 case_sighup() { expect_signal_end HUP 129; }
 case_sigquit() { expect_signal_end QUIT 131; }
-# A crash signal: the restore bytes prepared in advance, then the default death.
-case_sigsegv() { expect_signal_end SEGV 139; }
+# A crash signal: the restore bytes prepared in advance, then the default
+# death; under AddressSanitizer its report on the screen (the game's standard
+# error), and its own way out.
+case_sigsegv() {
+  if [ "${KRADOX_SANITIZE:-0}" = 1 ]; then
+    expect_signal_end SEGV 1
+    has "AddressSanitizer" || fail "no sanitizer report"
+  else
+    expect_signal_end SEGV 139
+  fi
+}
 
 case_stop_continue() {
   start
