@@ -203,24 +203,7 @@ case_bout() {
   needs_texts "YOU LOSE" " Enter (a) Stay and fight  or (b) Go home and cry" \
     "Press any key to go home to you mum."
   start
-  skip_to "$NAME_PROMPT" reply
-  answer "Hero"
-  local i
-  for i in $(seq 400); do
-    has "YOU LOSE" && break
-    if replying; then
-      answer "a"
-    else
-      keys Left
-      sleep 0.05
-    fi
-  done
-  has "YOU LOSE" || fail "no defeat"
-  skip_to " Enter (a) Stay and fight  or (b) Go home and cry" reply
-  answer "b"
-  skip_to "Press any key to go home to you mum."
-  sleep 0.3
-  keys Left
+  play_road_home
   expect_status 0
   expect_modes_restored
 }

@@ -26,7 +26,8 @@ fail() {
 
 # Starts the game. The pane's shell notes the terminal's modes before and
 # after, the game's pid and its exit status, then stays so the last screen
-# can be read. Optional: a shell redirection for the game's input.
+# can be read. Optional: words for the game's command line (its options, a
+# redirection of its input).
 start() {
   local input=${1:-}
   cat >"$WORK/run.sh" <<RUN
@@ -131,6 +132,29 @@ needs_texts() {
       exit 77
     fi
   done
+}
+
+# A road from the name prompt to the end: the name "Hero", a bout lost ("a"
+# at each prompt: the challenger strikes first), go home, a key at the end.
+play_road_home() {
+  skip_to "WHAT IS YOUR NAME STRANGER?" reply
+  answer "Hero"
+  local i
+  for i in $(seq 400); do
+    has "YOU LOSE" && break
+    if replying; then
+      answer "a"
+    else
+      keys Left
+      sleep 0.05
+    fi
+  done
+  has "YOU LOSE" || fail "no defeat"
+  skip_to " Enter (a) Stay and fight  or (b) Go home and cry" reply
+  answer "b"
+  skip_to "Press any key to go home to you mum."
+  sleep 0.3
+  keys Left
 }
 
 expect_status() {

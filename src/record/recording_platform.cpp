@@ -1,0 +1,53 @@
+#include "record/recording_platform.h"
+
+#include <string>
+
+#include "record/asciicast.h"
+
+namespace kradox::record {
+
+RecordingPlatform::RecordingPlatform(Platform& inner, Sink sink)
+    : inner_(inner),
+      sink_(std::move(sink)),
+      renderer_(portableTraits()),
+      start_(inner.monotonicMicros()) {
+  renderer_.resize(Screen::kRows, Screen::kCols);
+}
+
+ansi::TerminalTraits RecordingPlatform::portableTraits() {
+  ansi::TerminalTraits traits;
+  traits.utf8 = true;
+  traits.synchronized = false;
+  traits.linuxCursorShapes = false;
+  return traits;
+}
+
+void RecordingPlatform::present(const Screen& screen) {
+  inner_.present(screen);
+  if (!stopped_) {
+    record(renderer_.frame(screen));
+  }
+}
+
+void RecordingPlatform::bell() {
+  inner_.bell();
+  record("\a");
+}
+
+void RecordingPlatform::finish(const Screen& screen) {
+  inner_.finish(screen);
+  if (!stopped_) {
+    record(renderer_.finalFrame(screen));
+  }
+}
+
+void RecordingPlatform::record(std::string_view bytes) {
+  if (stopped_ || bytes.empty()) {
+    return;
+  }
+  if (!sink_(outputEvent(inner_.monotonicMicros() - start_, bytes))) {
+    stopped_ = true;
+  }
+}
+
+}  // namespace kradox::record

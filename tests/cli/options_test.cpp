@@ -1,0 +1,103 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kradox::cli {
+namespace {
+
+using Action = Options::Action;
+
+struct Case {
+  std::vector<std::string_view> args;
+  Action action;
+  std::string recordPath;  // empty: none
+  bool force = false;
+  std::string error;
+};
+
+// The arguments, as a test's name shows them.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << "[";
+  for (const std::string_view arg : c.args) {
+    *os << " " << arg;
+  }
+  *os << " ]";
+}
+
+class OptionsTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OptionsTable, ReadsTheCommandLine) {
+  const Case& c = GetParam();
+  const Options o = parseOptions(c.args);
+  EXPECT_EQ(o.action, c.action);
+  EXPECT_EQ(o.recordPath.value_or(""), c.recordPath);
+  EXPECT_EQ(o.force, c.force);
+  EXPECT_EQ(o.error, c.error);
+}
+
+const Case kCases[] = {
+    {{}, Action::Play, "", false, ""},
+    {{"--help"}, Action::Help, "", false, ""},
+    {{"--version"}, Action::Version, "", false, ""},
+    // The first of --help and --version wins, and so does anything before them.
+    {{"--version", "--help"}, Action::Version, "", false, ""},
+    {{"--help", "--bogus"}, Action::Help, "", false, ""},
+    {{"--bogus", "--help"}, Action::Fail, "", false, "unknown option '--bogus'"},
+    {{"-h"}, Action::Fail, "", false, "unknown option '-h'"},
+    {{"--hel"}, Action::Fail, "", false, "unknown option '--hel'"},
+    {{"--help=me"}, Action::Fail, "", false, "option '--help' takes no argument"},
+    {{"--force=yes", "--record", "a"},
+     Action::Fail,
+     "",
+     false,
+     "option '--force' takes no argument"},
+    {{"--record"}, Action::Fail, "", false, "option '--record' needs a file name"},
+    {{"--record="}, Action::Fail, "", false, "option '--record' needs a file name"},
+    {{"--record", ""}, Action::Fail, "", false, "option '--record' needs a file name"},
+    // A forgotten name does not turn the next option into one.
+    {{"--record", "--force"}, Action::Fail, "", false, "option '--record' needs a file name"},
+    {{"--record", "--help"}, Action::Fail, "", false, "option '--record' needs a file name"},
+    {{"--record", "game.cast"}, Action::Play, "game.cast", false, ""},
+    {{"--record=game.cast"}, Action::Play, "game.cast", false, ""},
+    {{"--record=-odd.cast"}, Action::Play, "-odd.cast", false, ""},
+    {{"--record", "game.cast", "--force"}, Action::Play, "game.cast", true, ""},
+    {{"--force", "--record", "game.cast"}, Action::Play, "game.cast", true, ""},
+    {{"--record", "a.cast", "--record", "b.cast"}, Action::Play, "b.cast", false, ""},
+    {{"--force"}, Action::Fail, "", false, "option '--force' goes with '--record FILE'"},
+    {{"play"}, Action::Fail, "", false, "unexpected argument 'play'"},
+    {{"-"}, Action::Fail, "", false, "unexpected argument '-'"},
+    // "--" ends the options: what follows is an argument, and the game takes none.
+    {{"--"}, Action::Play, "", false, ""},
+    {{"--record", "a.cast", "--"}, Action::Play, "a.cast", false, ""},
+    {{"--", "--help"}, Action::Fail, "", false, "unexpected argument '--help'"},
+    {{"--", "--"}, Action::Fail, "", false, "unexpected argument '--'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsTable, ::testing::ValuesIn(kCases));
+
+TEST(Usage, NamesEveryOptionAndTheManual) {
+  const std::string usage = usageText();
+  EXPECT_TRUE(usage.starts_with("Usage: kradox-fighter "));
+  for (const char* word :
+       {"--record FILE", "--force", "--help", "--version", "man 6 kradox-fighter"}) {
+    EXPECT_NE(usage.find(word), std::string::npos) << word;
+  }
+  for (std::size_t start = 0; start < usage.size();) {
+    const std::size_t end = usage.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the usage ends without a line end";
+    EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
+TEST(Version, IsTheNameAndTheProjectsVersion) {
+  EXPECT_EQ(versionText(), "kradox-fighter " + std::string(KRADOX_TEST_VERSION) + "\n");
+}
+
+}  // namespace
+}  // namespace kradox::cli
