@@ -184,7 +184,7 @@ std::string TerminalRenderer::shapeBytes(CursorShape shape) const {
     case CursorShape::Hidden:
       break;
   }
-  return "\x1b[0 q";
+  return "\x1b[" + std::to_string(traits_.cursorStyle) + " q";
 }
 
 void TerminalRenderer::putCell(std::string& out, int row, int col, std::uint8_t byte) {

@@ -17,6 +17,7 @@ struct TerminalTraits {
   bool utf8 = true;                // glyphs in UTF-8; otherwise the nearest ASCII
   bool synchronized = false;       // frames wrapped in mode 2026's begin and end marks
   bool linuxCursorShapes = false;  // the Linux console's cursor shapes, not DECSCUSR
+  int cursorStyle = 0;             // the user's DECSCUSR style (0: the terminal's default)
 };
 
 // Turns the console's screen into the bytes that make a terminal show it:

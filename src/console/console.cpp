@@ -13,12 +13,18 @@ Console::Console(Platform& platform, RandomSource& random)
     : platform_(platform), random_(random), clock_(platform) {}
 
 void Console::clear() {
+  // Output that was never shown (a line printed right before the clear) is
+  // shown before the clear erases it.
+  if (unshown_) {
+    show();
+  }
   screen_.blankAll();
   screen_.row = 1;
   screen_.col = 1;
 }
 
 void Console::lineEnd() {
+  unshown_ = true;
   screen_.col = 1;
   if (screen_.row >= Screen::kScrollBottom) {
     screen_.scrollUp();
@@ -34,6 +40,7 @@ void Console::writeByte(std::uint8_t byte) {
   }
   screen_.put(screen_.row, screen_.col, byte);
   ++screen_.col;
+  unshown_ = true;
 }
 
 void Console::fitItem(std::size_t length) {
@@ -99,12 +106,35 @@ void Console::collectWaiting() {
   }
 }
 
-bool Console::awaitPress(std::optional<Micros> deadline) {
+void Console::collectBatch() {
+  const Micros now = platform_.monotonicMicros();
+  while (queue_.size() < kQueueCapacity) {
+    const KeyWait w = platform_.waitKey(now);
+    if (w.status != KeyWait::Status::Key) {
+      return;
+    }
+    take(w.key);
+  }
+}
+
+void Console::show() {
   platform_.present(screen_);
+  unshown_ = false;
+}
+
+bool Console::awaitPress(std::optional<Micros> deadline) {
+  show();
   const KeyWait w = platform_.waitKey(deadline);
   switch (w.status) {
     case KeyWait::Status::Key:
       take(w.key);
+      if (!w.keyDown) {
+        // Its key-down ended an earlier wait; a key-down waiting behind it
+        // is still this wait's.
+        return false;
+      }
+      // Keys read together with it cost one screen update, not one each.
+      collectBatch();
       return true;
     case KeyWait::Status::Timeout:
       return false;
@@ -135,7 +165,7 @@ void Console::waitForKey() {
 }
 
 void Console::beep() {
-  platform_.present(screen_);
+  show();
   platform_.bell();
 }
 

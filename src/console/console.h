@@ -73,10 +73,16 @@ class Console {
   void writeText(std::string_view text);
 
   // Flushes the screen and waits for the next key press until `deadline`;
-  // queues what it brings. True when a key press came.
+  // queues what it brings, with the keys read together with it. True when a
+  // key-down came (a key whose key-down was raised earlier only queues).
   bool awaitPress(std::optional<Micros> deadline);
   // Moves keys already waiting at the platform into the queue.
   void collectWaiting();
+  // Moves keys already waiting at the platform into the queue while it has
+  // room; the rest wait at the platform.
+  void collectBatch();
+  // Hands the screen to the platform to be shown.
+  void show();
   void take(KeyPress press);
   // The next key for the reply line, waiting when the queue is empty.
   KeyPress nextReplyKey();
@@ -90,6 +96,7 @@ class Console {
   Screen screen_;
   std::deque<KeyPress> queue_;
   bool breakPending_ = false;
+  bool unshown_ = false;  // the screen changed since it was last shown
 };
 
 }  // namespace kradox::console

@@ -15,6 +15,9 @@ struct KeyWait {
   enum class Status : std::uint8_t { Key, Timeout, Closed };
   Status status = Status::Timeout;
   KeyPress key{};
+  // False for a key whose key-down signal was raised earlier (at its first
+  // byte, by a key-down of its own): it is queued but ends no pause.
+  bool keyDown = true;
 };
 
 // The console's one door to the outside world: a clock, a keyboard and a
@@ -30,12 +33,15 @@ class Platform {
   // Makes the display show `screen` (cells, cursor place and shape). Called
   // whenever the console is about to block, and at the end.
   virtual void present(const Screen& screen) = 0;
-  // Sounds the bell after everything presented so far.
+  // Sounds the bell after everything presented so far; bells due before the
+  // display is next brought up to date sound as one.
   virtual void bell() = 0;
 
   // Blocks until the next key press or until the monotonic `deadline` (none:
   // no limit). A deadline already past only collects a press that is waiting.
-  // Closed means no key can ever come again (end of input).
+  // Closed means no key can ever come again (end of input). A key may come
+  // in two parts: a key-down (a Modifier press) as soon as it began, then the
+  // key itself, without a key-down, once it is known.
   virtual KeyWait waitKey(std::optional<Micros> deadline) = 0;
 
   // The program ends: the display keeps its last screen, with the cursor shown

@@ -179,7 +179,7 @@ void Console::breakProgram() {
   writeText(kBreak);
   lineEnd();
   writeText(kReturnToSystem);
-  platform_.present(screen_);
+  show();
   // Keys pressed during the short delay are thrown away with the queue.
   const Micros until = platform_.monotonicMicros() + kBreakDelay;
   while (platform_.monotonicMicros() < until) {

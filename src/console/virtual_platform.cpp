@@ -17,12 +17,17 @@ std::vector<KeyPress> keysFor(std::string_view text) {
 VirtualPlatform::VirtualPlatform(double midnightOffset) : midnightOffset_(midnightOffset) {}
 
 void VirtualPlatform::pressAt(Micros at, KeyPress key) {
-  timed_.emplace(at, key);
+  timed_.emplace(at, Timed{key});
+}
+
+void VirtualPlatform::pressSplit(Micros down, Micros known, KeyPress key) {
+  timed_.emplace(down, Timed{KeyPress::of(Key::Modifier)});
+  timed_.emplace(known, Timed{key, false});
 }
 
 void VirtualPlatform::pressAfter(Micros delay, KeyPress key) {
   // Presses scripted for the same moment keep their order in the multimap.
-  timed_.emplace(now_ + delay, key);
+  timed_.emplace(now_ + delay, Timed{key});
 }
 
 void VirtualPlatform::answer(std::string_view text) {
@@ -39,6 +44,7 @@ double VirtualPlatform::secondsSinceMidnight() {
 
 void VirtualPlatform::present(const Screen& screen) {
   shown_ = screen;
+  ++presents_;
 }
 
 KeyWait VirtualPlatform::waitKey(std::optional<Micros> deadline) {
@@ -48,9 +54,9 @@ KeyWait VirtualPlatform::waitKey(std::optional<Micros> deadline) {
   }
   auto first = timed_.begin();
   if (first != timed_.end() && first->first <= now_) {
-    const KeyPress k = first->second;
+    const Timed t = first->second;
     timed_.erase(first);
-    return {KeyWait::Status::Key, k};
+    return {KeyWait::Status::Key, t.key, t.keyDown};
   }
   if (!deadline) {
     if (!answers_.empty()) {
@@ -64,9 +70,9 @@ KeyWait VirtualPlatform::waitKey(std::optional<Micros> deadline) {
   }
   if (first != timed_.end() && (!deadline || first->first <= *deadline)) {
     now_ = first->first;
-    const KeyPress k = first->second;
+    const Timed t = first->second;
     timed_.erase(first);
-    return {KeyWait::Status::Key, k};
+    return {KeyWait::Status::Key, t.key, t.keyDown};
   }
   now_ = std::max(now_, *deadline);
   return {KeyWait::Status::Timeout, {}};

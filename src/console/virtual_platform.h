@@ -31,6 +31,9 @@ class VirtualPlatform final : public Platform {
 
   // A key pressed at virtual time `at` (it ends a pause running then).
   void pressAt(Micros at, KeyPress key);
+  // A key whose key-down comes at `down` and which is known only at `known`
+  // (a lone Esc after its wait, an arrow whose bytes came in two reads).
+  void pressSplit(Micros down, Micros known, KeyPress key);
   // Keys pressed `delay` after the current virtual time, in order.
   void pressAfter(Micros delay, KeyPress key);
   // Text typed at the next waits that have no time limit, one key a wait;
@@ -45,6 +48,7 @@ class VirtualPlatform final : public Platform {
   Micros now() const { return now_; }
   const Screen& shown() const { return shown_; }
   int bells() const { return bells_; }
+  int presents() const { return presents_; }
   bool finished() const { return finished_; }
   std::size_t pendingAnswers() const { return answers_.size(); }
 
@@ -62,11 +66,16 @@ class VirtualPlatform final : public Platform {
  private:
   double midnightOffset_;
   Micros now_ = 0;
-  std::multimap<Micros, KeyPress> timed_;
+  struct Timed {
+    KeyPress key;
+    bool keyDown = true;
+  };
+  std::multimap<Micros, Timed> timed_;
   std::deque<KeyPress> answers_;
   std::function<void(const Block&)> hook_;
   Screen shown_;
   int bells_ = 0;
+  int presents_ = 0;
   bool finished_ = false;
 };
 

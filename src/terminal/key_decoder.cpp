@@ -139,10 +139,15 @@ std::optional<InputEvent> protocolKey(int code, int mods, const std::vector<int>
 
 }  // namespace
 
+void KeyDecoder::compact() {
+  base_ += pos_;
+  buffer_.erase(0, pos_);
+  pos_ = 0;
+}
+
 void KeyDecoder::feed(std::string_view bytes) {
   if (pos_ == buffer_.size()) {
-    buffer_.clear();
-    pos_ = 0;
+    compact();
   }
   buffer_.append(bytes);
   expired_ = false;
@@ -155,16 +160,17 @@ std::optional<InputEvent> KeyDecoder::next() {
     if (s.used == 0) {
       break;
     }
+    if (s.event) {
+      lastStart_ = base_ + pos_;
+    }
     pos_ += s.used;
     out = s.event;
   }
   if (pos_ == buffer_.size()) {
-    buffer_.clear();
-    pos_ = 0;
+    compact();
     expired_ = false;
   } else if (pos_ > 4096) {
-    buffer_.erase(0, pos_);
-    pos_ = 0;
+    compact();
   }
   return out;
 }
@@ -283,11 +289,45 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::size_t at) const {
         return {j + 1 - at, press(Key::Other)};
     }
   }
+  if (second == 'P' && answers_) {
+    return decodeControlString(at);
+  }
   if (second == kEsc || second >= 0x80) {
     return {1, press(Key::Escape)};
   }
   // Alt with a key: the terminal sent Esc before the key's own byte.
   return {2, press(Key::Other)};
+}
+
+KeyDecoder::Step KeyDecoder::decodeControlString(std::size_t at) const {
+  // ESC P ... ESC \ (or BEL). The one the game asks for is DECRQSS's answer
+  // for the cursor style: ESC P 1 $ r N SP q ESC \ (0 $ r: not known).
+  std::size_t end = at + 2;
+  std::size_t stLength = 0;
+  for (; end < buffer_.size(); ++end) {
+    if (buffer_[end] == '\a') {
+      stLength = 1;
+      break;
+    }
+    if (buffer_[end] == static_cast<char>(kEsc) && end + 1 < buffer_.size() &&
+        buffer_[end + 1] == '\\') {
+      stLength = 2;
+      break;
+    }
+  }
+  if (stLength == 0) {
+    if (end - at > kMaxSequence || expired_) {
+      return {buffer_.size() - at, std::nullopt};
+    }
+    return {};
+  }
+  const std::size_t used = end + stLength - at;
+  const std::string_view body(buffer_.data() + at + 2, end - at - 2);
+  if (body.size() == 6 && body.substr(0, 3) == "1$r" && body[3] >= '0' && body[3] <= '6' &&
+      body.substr(4) == " q") {
+    return {used, InputEvent{InputEvent::Kind::CursorStyle, {}, 0, body[3] - '0'}};
+  }
+  return {used, std::nullopt};
 }
 
 KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at) const {

@@ -21,6 +21,7 @@ struct InputEvent {
     KittyFlags,        // the keyboard protocol is spoken; `value` holds its flags
     DeviceAttributes,  // the primary device attributes: every query before it is answered
     ModeReport,        // a mode's state: `mode` and `value` (1 or 2: the mode exists)
+    CursorStyle,       // the cursor's DECSCUSR style, `value` (0 to 6), from a DECRQSS answer
   };
   Kind kind = Kind::Press;
   KeyPress key{};
@@ -57,6 +58,15 @@ class KeyDecoder {
   // No more bytes came in time: next() takes the held bytes as they stand.
   void expire() { expired_ = true; }
 
+  // Bytes used so far since the start, and where in them the event next()
+  // returned last began: a key's place in the input, however reads split it.
+  std::uint64_t consumed() const { return base_ + pos_; }
+  std::uint64_t lastStart() const { return lastStart_; }
+
+  // While the terminal answers queries, ESC P begins a device control
+  // string (the answer to DECRQSS) rather than Alt+P.
+  void expectAnswers(bool on) { answers_ = on; }
+
  private:
   // What one attempt at the front of the buffer gave.
   struct Step {
@@ -67,11 +77,17 @@ class KeyDecoder {
   Step decodeEscape(std::size_t at) const;
   Step decodeCsi(std::size_t at) const;
   Step decodeCharacter(std::size_t at) const;
+  Step decodeControlString(std::size_t at) const;
+  // Drops the used bytes from the buffer, keeping their count.
+  void compact();
 
   Encoding encoding_;
   std::string buffer_;
   std::size_t pos_ = 0;
+  std::uint64_t base_ = 0;  // bytes dropped from the buffer's front
+  std::uint64_t lastStart_ = 0;
   bool expired_ = false;
+  bool answers_ = false;
 };
 
 }  // namespace kradox::terminal

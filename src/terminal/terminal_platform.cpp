@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,14 +14,13 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <deque>
 #include <string>
 #include <string_view>
 
 #include "ansi/terminal_renderer.h"
-#include "terminal/key_decoder.h"
+#include "terminal/key_stream.h"
 #include "terminal/terminal_signals.h"
+#include "terminal/wall_clock.h"
 
 namespace kradox::terminal {
 
@@ -34,6 +34,8 @@ constexpr Micros kQueryTimeout = 200'000;
 constexpr std::string_view kKittyQuery = "\x1b[?u";
 constexpr std::string_view kSyncQuery = "\x1b[?2026$p";
 constexpr std::string_view kAttributesQuery = "\x1b[c";
+// DECRQSS for DECSCUSR: the cursor's style, restored at the end.
+constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";
 // Disambiguate, report event types, report all keys as escape codes,
 // report associated text: modifiers alone, repeats and releases with text.
 constexpr std::string_view kKittyPush = "\x1b[>27u";
@@ -55,16 +57,15 @@ bool localeIsUtf8() {
 }  // namespace
 
 struct TerminalPlatform::State {
-  KeyDecoder decoder;
+  KeyStream input;
   TerminalRenderer renderer;
-  std::deque<KeyPress> keys;  // decoded, not yet handed to the console
   bool inputClosed = false;
   bool outputGone = false;
   bool raw = false;
   bool kitty = false;
-  bool attributesSeen = false;
   bool noticeShown = false;
   bool shapeChangedKnown = false;
+  bool bellDue = false;
   Micros lastRead = 0;
   int wakeRead = -1;
   int wakeWrite = -1;
@@ -73,8 +74,11 @@ struct TerminalPlatform::State {
   Screen last;
   bool haveScreen = false;
 
-  State(KeyDecoder::Encoding e, TerminalTraits t) : decoder(e), renderer(t) {}
+  State(KeyDecoder::Encoding e, TerminalTraits t) : input(e), renderer(t) {}
 
+  // Writes all of `bytes`, waiting while the terminal is slow to read (with
+  // O_NONBLOCK, which other programs leave on the shared terminal, a write
+  // then fails with EAGAIN). Given up only when the terminal is gone.
   void write(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size() && !outputGone) {
@@ -82,11 +86,32 @@ struct TerminalPlatform::State {
       if (n < 0 && errno == EINTR) {
         continue;
       }
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&out, 1, -1) < 0 && errno != EINTR) {
+          outputGone = true;
+        } else if ((out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 &&
+                   (out.revents & POLLOUT) == 0) {
+          outputGone = true;
+        }
+        continue;
+      }
       if (n <= 0) {
         outputGone = true;
         return;
       }
       done += static_cast<std::size_t>(n);
+    }
+  }
+
+  // The bells due since the last flush, as one.
+  void ringDueBell() {
+    if (input.takeRefused()) {
+      bellDue = true;
+    }
+    if (bellDue) {
+      bellDue = false;
+      write("\a");
     }
   }
 
@@ -129,49 +154,19 @@ struct TerminalPlatform::State {
     return redraw;
   }
 
-  // Decoded events into the key queue; answers to the queries noted.
-  void drain() {
-    while (const auto e = decoder.next()) {
-      switch (e->kind) {
-        case InputEvent::Kind::Press:
-          keys.push_back(e->key);
-          break;
-        case InputEvent::Kind::Refused:
-          // Still a key press: it ends a pause, but types nothing.
-          write("\a");
-          keys.push_back(KeyPress::of(Key::Modifier));
-          break;
-        case InputEvent::Kind::KittyFlags:
-          kittyAnswered = true;
-          break;
-        case InputEvent::Kind::DeviceAttributes:
-          attributesSeen = true;
-          break;
-        case InputEvent::Kind::ModeReport:
-          if (e->mode == 2026 && (e->value == 1 || e->value == 2)) {
-            syncAnswered = true;
-          }
-          break;
-      }
-    }
-  }
-  bool kittyAnswered = false;
-  bool syncAnswered = false;
-
   // Asks for the device attributes and reads input until they answer (or
   // the query times out). Every answer comes before them, so whatever the
   // terminal sent earlier has been read by then.
   void awaitAttributes() {
-    attributesSeen = false;
+    input.attributesSeen = false;
     write(kAttributesQuery);
     const Micros until = steadyNow() + kQueryTimeout;
-    while (!attributesSeen && !inputClosed) {
+    while (!input.attributesSeen && !inputClosed) {
       const Micros left = until - steadyNow();
       if (left <= 0) {
         break;
       }
       pollOnce(static_cast<int>((left + 999) / 1000));
-      drain();
     }
   }
 
@@ -192,7 +187,7 @@ struct TerminalPlatform::State {
       char buf[4096];
       const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
       if (n > 0) {
-        decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+        input.feed(std::string_view(buf, static_cast<std::size_t>(n)));
         lastRead = steadyNow();
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         inputClosed = true;
@@ -211,13 +206,12 @@ struct TerminalPlatform::State {
         write(renderer.smallWindowNotice());
         noticeShown = true;
       }
+      ringDueBell();
       pollOnce(-1);
-      drain();
     }
     const std::string bytes = renderer.frame(last);
-    if (!bytes.empty()) {
-      write(bytes);
-    }
+    // A mode counts as set before its bytes are written: a signal that
+    // cuts the write short still undoes it.
     if (renderer.usedMargins()) {
       signals::noteMarginsUsed();
     }
@@ -225,18 +219,60 @@ struct TerminalPlatform::State {
     if (renderer.shapeChanged() != shapeChangedKnown) {
       prepareRestore();
     }
+    if (!bytes.empty()) {
+      write(bytes);
+    }
   }
 };
 
 TerminalPlatform::TerminalPlatform() = default;
 
-std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
+namespace {
+
+// True when the controlling terminal is the one open on `fd` (by its own
+// name, or as /dev/tty).
+bool isControllingTerminal(int fd, const struct stat& st) {
+  struct stat controlling {};
+  if (::stat("/dev/tty", &controlling) == 0 && st.st_rdev == controlling.st_rdev) {
+    return true;
+  }
+  const pid_t session = ::tcgetsid(fd);
+  return session >= 0 && session == ::getsid(0);
+}
+
+// True when the two terminals are one.
+bool sameTerminal(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) {
+    return true;  // nothing known to tell them apart
+  }
+  return sa.st_rdev == sb.st_rdev || (isControllingTerminal(a, sa) && isControllingTerminal(b, sb));
+}
+
+// Why the game cannot be played on these terminals; empty when it can.
+std::string refusal(const char* term) {
   if (!::isatty(STDOUT_FILENO)) {
-    whyNot = "the output is not a terminal; run it in a terminal window";
+    return "the output is not a terminal; run it in a terminal window";
+  }
+  if (term != nullptr && std::strcmp(term, "dumb") == 0) {
+    return "this terminal (TERM=dumb) cannot place the cursor; run it in a terminal window";
+  }
+  if (::isatty(STDIN_FILENO) && !sameTerminal(STDIN_FILENO, STDOUT_FILENO)) {
+    return "the keys and the screen are on different terminals; run it with both on one";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
+  const char* term = std::getenv("TERM");
+  whyNot = refusal(term);
+  if (!whyNot.empty()) {
     return nullptr;
   }
   const bool utf8 = localeIsUtf8();
-  const char* term = std::getenv("TERM");
   const bool linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
   TerminalTraits traits;
   traits.utf8 = utf8;
@@ -274,9 +310,15 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
     st.ttyFd = ttyFd;
     st.prepareRestore();
     signals::install(ttyFd, st.saved, raw, st.wakeWrite);
-    signals::setRaw(true);
-    ::tcsetattr(ttyFd, TCSANOW, &raw);
-    st.raw = true;
+    // Started in the background, the job stops here (SIGTTOU) until it is
+    // brought to the foreground; the raw flag goes on only once raw mode is.
+    signals::setModesOnly();
+    if (::tcsetattr(ttyFd, TCSANOW, &raw) == 0) {
+      signals::setRaw(true);
+      st.raw = true;
+    } else {
+      signals::setRaw(false);
+    }
   }
   st.readSize();
 
@@ -287,16 +329,24 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
     if (!linuxConsole) {
       query += kKittyQuery;
       query += kSyncQuery;
+      query += kCursorStyleQuery;
     }
+    st.input.expectAnswers(true);
     st.write(query);
     st.awaitAttributes();
+    st.input.expectAnswers(false);
   }
-  if (st.kittyAnswered) {
+  if (st.input.kittyAnswered) {
+    // Under the keyboard protocol releases are sequences too: a byte is not
+    // a key press there.
+    st.input.setEarlyKeyDown(false);
     st.kitty = true;
+    st.prepareRestore();
     st.write(kKittyPush);
   }
-  if (st.syncAnswered) {
-    traits.synchronized = true;
+  if (st.input.syncAnswered || st.input.cursorStyle) {
+    traits.synchronized = st.input.syncAnswered;
+    traits.cursorStyle = st.input.cursorStyle.value_or(0);
     st.renderer = TerminalRenderer(traits);
     st.readSize();
   }
@@ -331,25 +381,22 @@ Micros TerminalPlatform::monotonicMicros() {
 }
 
 double TerminalPlatform::secondsSinceMidnight() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&t, &local);
   using namespace std::chrono;
-  const auto ms =
-      duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() % 1000;
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-         static_cast<double>(ms) / 1000.0;
+  return secondsSinceMidnightAt(
+      duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 void TerminalPlatform::present(const Screen& screen) {
   State& st = *state_;
   st.last = screen;
   st.haveScreen = true;
+  // Bells due were due after what was shown before this screen.
+  st.ringDueBell();
   st.show();
 }
 
 void TerminalPlatform::bell() {
-  state_->write("\a");
+  state_->bellDue = true;
 }
 
 KeyWait TerminalPlatform::waitKey(std::optional<Micros> deadline) {
@@ -359,16 +406,13 @@ KeyWait TerminalPlatform::waitKey(std::optional<Micros> deadline) {
     if (st.takeSignals() && st.haveScreen) {
       st.show();
     }
-    st.drain();
-    if (!st.keys.empty()) {
-      const KeyPress k = st.keys.front();
-      st.keys.pop_front();
-      return {KeyWait::Status::Key, k};
+    if (const auto k = st.input.nextKey()) {
+      return {KeyWait::Status::Key, k->key, k->keyDown};
     }
     const Micros now = steadyNow();
     const Micros escapeDue = st.lastRead + KeyDecoder::kEscapeTimeoutMicros;
-    if (st.decoder.holdsPartial() && (st.inputClosed || now >= escapeDue)) {
-      st.decoder.expire();
+    if (st.input.holdsPartial() && (st.inputClosed || now >= escapeDue)) {
+      st.input.expire();
       continue;
     }
     if (st.inputClosed && !deadline) {
@@ -378,13 +422,16 @@ KeyWait TerminalPlatform::waitKey(std::optional<Micros> deadline) {
       return {KeyWait::Status::Timeout, {}};
     }
     std::optional<Micros> until = deadline;
-    if (st.decoder.holdsPartial() && (!until || escapeDue < *until)) {
+    if (st.input.holdsPartial() && (!until || escapeDue < *until)) {
       until = escapeDue;
     }
     int timeoutMs = -1;
     if (until) {
       const Micros left = *until - now;
       timeoutMs = left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
+    }
+    if (timeoutMs != 0) {
+      st.ringDueBell();  // before blocking, not for every key of a batch
     }
     st.pollOnce(timeoutMs);
     polled = true;
@@ -393,6 +440,7 @@ KeyWait TerminalPlatform::waitKey(std::optional<Micros> deadline) {
 
 void TerminalPlatform::finish(const Screen& screen) {
   State& st = *state_;
+  st.ringDueBell();
   std::string out = st.renderer.finalFrame(screen);
   if (st.kitty) {
     out += kKittyPop;
@@ -404,10 +452,14 @@ void TerminalPlatform::finish(const Screen& screen) {
       // release of the key that ended the game) would reach the shell as
       // escape sequences: read them up to the answer to one more query.
       st.awaitAttributes();
-      st.keys.clear();
     }
-    signals::setRaw(false);
+    signals::setModesOnly();
     ::tcsetattr(st.ttyFd, TCSANOW, &st.saved);
+    // Keys still queued are dropped, with those typed but not yet read, so
+    // that the shell never runs a game's answer as a command.
+    st.input.dropKeys();
+    ::tcflush(st.ttyFd, TCIFLUSH);
+    signals::setRaw(false);
     st.raw = false;
   } else {
     st.write(out);

@@ -21,8 +21,11 @@ using console::Screen;
 class TerminalPlatform final : public Platform {
  public:
   // Puts the terminal into raw mode and asks it what it supports (waiting a
-  // moment for its answers). Nothing, with the reason in `whyNot`, when the
-  // output is no terminal. Input from a pipe is played as typed keys.
+  // moment for its answers; started in the background, stopped until it is
+  // brought to the foreground). Nothing, with the reason in `whyNot` and
+  // neither terminal touched, when the output is no terminal, one that
+  // cannot place the cursor (TERM=dumb), or another terminal than the
+  // keyboard's. Input from a pipe is played as typed keys.
   static std::unique_ptr<TerminalPlatform> open(std::string& whyNot);
   // Restores the terminal if finish() did not.
   ~TerminalPlatform() override;

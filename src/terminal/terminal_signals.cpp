@@ -2,6 +2,7 @@
 // prepared in advance and never touch anything a handler may not.
 #include "terminal/terminal_signals.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,12 +32,21 @@ struct SignalShared {
 
 SignalShared gShared;
 std::atomic<int> gRestoreIndex{0};
-std::atomic<bool> gRaw{false};
+// Where the terminal stands: as found (nothing to undo); the game's modes
+// may be on but nothing is to be written (they are going on or coming off);
+// the game's modes are on and its output may have changed the terminal.
+enum Modes : int { kAsFound, kModesOnly, kRaw };
+std::atomic<int> gModes{kAsFound};
 std::atomic<bool> gMarginsUsed{false};
 std::atomic<int> gCursorRow{1};
 std::atomic<int> gCursorCol{1};
 volatile std::sig_atomic_t gResized = 0;
 volatile std::sig_atomic_t gContinued = 0;
+
+// A terminal that is slow to read (with O_NONBLOCK left on by another
+// program) is waited for this long at a time; one that takes nothing for so
+// long is given up.
+constexpr int kHandlerWriteWaitMs = 5000;
 
 void writeRaw(const char* p, std::size_t n) {
   while (n > 0) {
@@ -44,12 +54,26 @@ void writeRaw(const char* p, std::size_t n) {
     if (w < 0 && errno == EINTR) {
       continue;
     }
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      if (::poll(&out, 1, kHandlerWriteWaitMs) > 0 && (out.revents & POLLOUT) != 0) {
+        continue;
+      }
+      return;
+    }
     if (w <= 0) {
       return;
     }
     p += w;
     n -= static_cast<std::size_t>(w);
   }
+}
+
+// True when the game may touch the terminal: its process group is the
+// terminal's foreground one. A background job (stopped by SIGTTOU, or sent
+// to the background later) leaves the terminal to the shell.
+bool inForeground() {
+  return gShared.ttyFd < 0 || ::tcgetpgrp(gShared.ttyFd) == ::getpgrp();
 }
 
 void wake() {
@@ -61,10 +85,20 @@ void wake() {
 
 // Restores the terminal from a signal handler: abort any sequence cut off by
 // the signal, put the cursor where the output left it, the prepared bytes,
-// the modes as found.
-bool restoreFromHandler() {
-  if (!gRaw.exchange(false)) {
+// the modes as found; `ending`: the process ends, its unread input with it.
+bool restoreFromHandler(bool ending) {
+  if (gModes.load() == kAsFound || !inForeground()) {
     return false;
+  }
+  const int modes = gModes.exchange(kAsFound);
+  if (ending && gShared.ttyFd >= 0) {
+    // As at the game's own ends: what was typed and not yet read (or a
+    // terminal's answer) never reaches the shell.
+    ::tcflush(gShared.ttyFd, TCIFLUSH);
+  }
+  if (modes == kModesOnly) {
+    ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.saved);
+    return true;
   }
   char buf[32];
   std::size_t n = 0;
@@ -101,24 +135,46 @@ bool restoreFromHandler() {
   return true;
 }
 
-// SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash signals: restore, then die
-// of the same signal (the handler was reset on entry).
-void onFatalSignal(int sig) {
-  restoreFromHandler();
+// The handlers found at start-up, by signal number.
+constexpr int kSignalSlots = 65;
+struct sigaction gPrevious[kSignalSlots];
+bool gInstalled[kSignalSlots];
+
+// Every signal whose default action ends the process: restore, then go on
+// to the handler found at start-up (a sanitizer's report of a crash), then
+// die of the same signal (the handler was reset on entry).
+void onFatalSignal(int sig, siginfo_t* info, void* context) {
+  restoreFromHandler(true);
+  if (sig > 0 && sig < kSignalSlots) {
+    const struct sigaction& before = gPrevious[sig];
+    if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction != nullptr) {
+      before.sa_sigaction(sig, info, context);
+    } else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN &&
+               before.sa_handler != nullptr) {
+      before.sa_handler(sig);
+    }
+  }
+  ::signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(sig);
 }
 
 void onStopSignal(int) {
   const int savedErrno = errno;
-  const bool restored = restoreFromHandler();
+  const bool restored = restoreFromHandler(false);
   ::kill(::getpid(), SIGSTOP);
-  // Continued: back into the game's modes; the main loop redraws.
+  // Continued: back into the game's modes (continued in the background,
+  // tcsetattr stops it again until it is brought to the foreground); the
+  // main loop redraws.
   if (restored) {
-    if (gShared.ttyFd >= 0) {
-      ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.raw);
+    gModes.store(kModesOnly);
+    if (gShared.ttyFd < 0 || ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.raw) == 0) {
+      gModes.store(kRaw);
+      writeRaw(gShared.reenter, gShared.reenterLen);
     }
-    writeRaw(gShared.reenter, gShared.reenterLen);
-    gRaw.store(true);
   }
   gContinued = 1;
   wake();
@@ -139,29 +195,62 @@ void onResizeSignal(int) {
   errno = savedErrno;
 }
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+// Signals whose default action is not to end the process, and those that
+// cannot be caught.
+bool endsTheProcess(int sig) {
+  switch (sig) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+      return false;
+    default:
+      return true;
+  }
+}
+
+int lastSignal() {
+  return std::min(SIGRTMAX, kSignalSlots - 1);
+}
 
 void installHandlers() {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
-  sa.sa_handler = onFatalSignal;
-  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (const int sig : kFatalSignals) {
-    ::sigaction(sig, &sa, nullptr);
+  sa.sa_sigaction = onFatalSignal;
+  sa.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER;
+  for (int sig = 1; sig <= lastSignal(); ++sig) {
+    gInstalled[sig] = false;
+    if (!endsTheProcess(sig) || ::sigaction(sig, nullptr, &gPrevious[sig]) != 0) {
+      continue;
+    }
+    // A signal ignored at start-up (HUP under nohup) stays ignored.
+    if ((gPrevious[sig].sa_flags & SA_SIGINFO) == 0 && gPrevious[sig].sa_handler == SIG_IGN) {
+      continue;
+    }
+    gInstalled[sig] = ::sigaction(sig, &sa, nullptr) == 0;
   }
-  sa.sa_flags = SA_RESTART;
-  sa.sa_handler = onStopSignal;
-  ::sigaction(SIGTSTP, &sa, nullptr);
-  sa.sa_handler = onContinueSignal;
-  ::sigaction(SIGCONT, &sa, nullptr);
-  sa.sa_handler = onResizeSignal;
-  ::sigaction(SIGWINCH, &sa, nullptr);
+  struct sigaction plain {};
+  sigemptyset(&plain.sa_mask);
+  plain.sa_flags = SA_RESTART;
+  plain.sa_handler = onStopSignal;
+  ::sigaction(SIGTSTP, &plain, nullptr);
+  plain.sa_handler = onContinueSignal;
+  ::sigaction(SIGCONT, &plain, nullptr);
+  plain.sa_handler = onResizeSignal;
+  ::sigaction(SIGWINCH, &plain, nullptr);
 }
 
 void resetHandlers() {
-  for (const int sig : kFatalSignals) {
-    ::signal(sig, SIG_DFL);
+  for (int sig = 1; sig <= lastSignal(); ++sig) {
+    if (gInstalled[sig]) {
+      ::sigaction(sig, &gPrevious[sig], nullptr);
+      gInstalled[sig] = false;
+    }
   }
   ::signal(SIGTSTP, SIG_DFL);
   ::signal(SIGCONT, SIG_DFL);
@@ -202,8 +291,12 @@ std::string_view restoreBytes() {
   return {gShared.restore[i], gShared.restoreLen[i]};
 }
 
+void setModesOnly() {
+  gModes.store(kModesOnly);
+}
+
 void setRaw(bool raw) {
-  gRaw.store(raw);
+  gModes.store(raw ? kRaw : kAsFound);
 }
 
 void noteCursor(int row, int col) {

@@ -9,9 +9,12 @@
 namespace kradox::terminal::signals {
 
 // Installs the handlers for the terminal `ttyFd`, with its modes as found, the
-// game's raw modes and the self-pipe end that wakes the main loop. Fatal
-// signals restore the terminal and re-raise; a stop restores it and, on return,
-// enters the game's modes again; a resize and a return are noted.
+// game's raw modes and the self-pipe end that wakes the main loop. Every
+// signal that would end the process (but those ignored at start-up) restores
+// the terminal, goes on to the handler found at start-up and ends the process
+// by that signal; a stop restores it and, on return, enters the game's modes
+// again; a resize and a return are noted. Nothing is written to the terminal
+// or changed in it while the game is not in its foreground.
 void install(int ttyFd, const termios& saved, const termios& raw, int wakeWrite);
 // Puts the default handlers back and lets go of the self-pipe end.
 void uninstall();
@@ -22,7 +25,11 @@ void setRestoreBytes(std::string_view bytes);
 void setReenterBytes(std::string_view bytes);
 std::string_view restoreBytes();
 
-// Whether the terminal is in the game's modes: a handler restores only then.
+// The game's modes may be on, with nothing to write (they are going on, or
+// the restore bytes are written): a handler only puts the modes back.
+void setModesOnly();
+// Whether the terminal is in the game's modes (set only once they are): a
+// handler restores everything only then.
 void setRaw(bool raw);
 // Where the output left the cursor, and whether the scrolling margins are in use.
 void noteCursor(int row, int col);

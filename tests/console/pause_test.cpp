@@ -81,6 +81,78 @@ TEST_F(Pauses, WaitForAKeyWithNoKeyToComeEndsTheInput) {
   EXPECT_THROW(console.waitForKey(), console::InputClosed);
 }
 
+// A key whose key-down came at its first byte and which was known only later
+// (a lone Esc after its wait, an arrow in two reads): the key-down ends the
+// pause running then; the key, known while the next pause runs, is queued
+// without cutting that one short.
+TEST_F(Pauses, AKeyKnownAfterItsKeyDownEndsOnePauseOnly) {
+  const struct {
+    const char* name;
+    KeyPress key;
+    Micros known;  // after the key-down
+  } cases[] = {
+      {"lone Esc", KeyPress::of(Key::Escape), 25'000},
+      {"Left in two reads", KeyPress::of(Key::Left), 300},
+  };
+  for (const auto& c : cases) {
+    console::VirtualPlatform p;
+    console::Console con{p, random};
+    con.printLine("typed");
+    p.pressAt(0, KeyPress::character('a'));  // typed before: queued
+    p.pressSplit(seconds(1), seconds(1) + c.known, c.key);
+    con.pause(3);
+    EXPECT_EQ(p.now(), seconds(1)) << c.name;
+    const Micros second = p.now();
+    con.pause(2);
+    EXPECT_NEAR(static_cast<double>(p.now() - second), static_cast<double>(lengthOf(2)),
+                kTick + 2.0)
+        << c.name;
+    EXPECT_EQ(con.queuedKeys(), 2u) << c.name;
+  }
+}
+
+TEST_F(Pauses, AKeyDownBehindALateKeyStillEndsThePause) {
+  platform.pressSplit(seconds(1), seconds(1) + 25'000, KeyPress::of(Key::Escape));
+  platform.pressAt(seconds(1) + 25'000, KeyPress::character('x'));
+  console.pause(3);
+  console.pause(3);
+  EXPECT_EQ(platform.now(), seconds(1) + 25'000);
+  EXPECT_EQ(console.queuedKeys(), 2u);
+}
+
+TEST_F(Pauses, ALateEscStillClearsTheReplyLine) {
+  platform.pressAt(0, KeyPress::character('a'));
+  platform.pressSplit(seconds(1), seconds(1) + 25'000, KeyPress::of(Key::Escape));
+  platform.pressAt(seconds(2), KeyPress::character('b'));
+  console.pause(5);
+  console.pause(5);
+  platform.answer("\n");
+  EXPECT_EQ(console.readReply(), "b");
+}
+
+TEST_F(Pauses, KeysReadTogetherCostOneScreenUpdate) {
+  console.printInline("? ");
+  for (const char c : std::string("some pasted text")) {
+    platform.pressAt(seconds(1), KeyPress::character(static_cast<std::uint8_t>(c)));
+  }
+  console.pause(3);
+  EXPECT_EQ(console.queuedKeys(), 16u);
+  const int before = platform.presents();
+  platform.answer("\n");
+  EXPECT_EQ(console.readReply(), "some pasted text");
+  EXPECT_LE(platform.presents() - before, 2);
+}
+
+TEST_F(Pauses, ALinePrintedRightBeforeAClearIsShown) {
+  console.printLine("You sad, sad bastard!");
+  console.clear();
+  EXPECT_EQ(trimmedRow(platform.shown(), 1), "You sad, sad bastard!");
+  // A clear after nothing new shows nothing more.
+  const int before = platform.presents();
+  console.clear();
+  EXPECT_EQ(platform.presents(), before);
+}
+
 TEST_F(Pauses, BeepSoundsOnceAndDoesNotMoveTheCursor) {
   console.printInline("ab");
   console.beep();

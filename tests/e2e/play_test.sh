@@ -125,8 +125,17 @@ case_sigterm() { expect_signal_end TERM 143; }
 case_sigint() { expect_signal_end INT 130; }
 case_sighup() { expect_signal_end HUP 129; }
 case_sigquit() { expect_signal_end QUIT 131; }
-# A crash signal: the restore bytes prepared in advance, then the default death.
-case_sigsegv() { expect_signal_end SEGV 139; }
+# A crash signal: the restore bytes prepared in advance, then the default
+# death; under AddressSanitizer its report on the screen (the game's standard
+# error), and its own way out.
+case_sigsegv() {
+  if [ "${KRADOX_SANITIZE:-0}" = 1 ]; then
+    expect_signal_end SEGV 1
+    has "AddressSanitizer" || fail "no sanitizer report"
+  else
+    expect_signal_end SEGV 139
+  fi
+}
 
 case_stop_continue() {
   start
@@ -231,6 +240,27 @@ case_peace() {
   keys Left
   expect_status 0
   expect_modes_restored
+}
+
+# A line printed right before a clear reaches the terminal: "a or b" at the
+# second chance prints it and goes at once to the coward ending's clear.
+case_line_before_clear() {
+  needs_texts "You sad, sad bastard!" " (a) Yes (b) No (c) Maybe"
+  start
+  "${TM[@]}" pipe-pane -t game -o "cat >> '$WORK/raw'"
+  skip_to "$NAME_PROMPT" reply
+  answer "Brudle"
+  # Fight, wait at the face-off and take the headbutt, then the cheek.
+  local reply
+  for reply in a a c "a or b"; do
+    skip_to "?" reply
+    answer "$reply"
+  done
+  skip_to "Press any key to go home to you mum."
+  sleep 0.3
+  keys Left
+  expect_status 0
+  grep -qaF "You sad, sad bastard!" "$WORK/raw" || fail "the line never reached the terminal"
 }
 
 case_piped_keys() {

@@ -1,0 +1,122 @@
+// The key-down of a key comes at its first byte; the key itself once known.
+#include "terminal/key_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kradox::terminal {
+namespace {
+
+using Item = KeyStream::Item;
+
+// Reads as they came; "" stands for the lone-Esc wait running out.
+std::vector<Item> itemsOf(const std::vector<std::string>& reads, bool early = true) {
+  KeyStream s(KeyDecoder::Encoding::Utf8);
+  s.setEarlyKeyDown(early);
+  std::vector<Item> out;
+  for (const std::string& r : reads) {
+    if (r.empty()) {
+      s.expire();
+    } else {
+      s.feed(r);
+    }
+    while (const auto k = s.nextKey()) {
+      out.push_back(*k);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void PrintTo(const KeyStream::Item& i, std::ostream* os) {
+  *os << "{key " << static_cast<int>(i.key.key) << " byte " << static_cast<int>(i.key.byte)
+      << (i.keyDown ? " down}" : " late}");
+}
+
+namespace {
+
+const Item kDown{KeyPress::of(Key::Modifier), true};
+Item late(Key k) {
+  return {KeyPress::of(k), false};
+}
+Item pressed(KeyPress k) {
+  return {k, true};
+}
+
+TEST(KeyStream, RaisesTheKeyDownAtTheFirstByteAndQueuesTheKeyOnceKnown) {
+  const struct {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<Item> items;
+    bool early = true;
+  } cases[] = {
+      {"a letter", {"a"}, {pressed(KeyPress::character('a'))}},
+      {"a lone Esc", {"\x1b", ""}, {kDown, late(Key::Escape)}},
+      {"Left in one read", {"\x1b[D"}, {pressed(KeyPress::of(Key::Left))}},
+      {"Left in two reads", {"\x1b", "[D"}, {kDown, late(Key::Left)}},
+      {"Left in three reads", {"\x1b", "[", "D"}, {kDown, late(Key::Left)}},
+      {"a letter, then an Esc",
+       {"x\x1b", ""},
+       {pressed(KeyPress::character('x')), kDown, late(Key::Escape)}},
+      {"two Escs",
+       {"\x1b\x1b", ""},
+       {pressed(KeyPress::of(Key::Escape)), kDown, late(Key::Escape)}},
+      {"an arrow, then a key of its own",
+       {"\x1b[", "Dy"},
+       {kDown, late(Key::Left), pressed(KeyPress::character('y'))}},
+      // Junk dropped: what follows it is a key of its own, with its key-down.
+      {"a sequence broken off",
+       {"\x1b[", "1\x01y"},
+       {kDown, pressed(KeyPress::of(Key::Other)), pressed(KeyPress::character('y'))}},
+      {"a character in two reads", {"\xc3", "\xa9"}, {kDown, {KeyPress::character(0x82), false}}},
+      // The keyboard protocol's presses come whole; its releases are bytes too.
+      {"the protocol's a in two reads",
+       {"\x1b[97", ";;97u", "\x1b[97;1:3u"},
+       {pressed(KeyPress::character('a'))},
+       false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(itemsOf(c.reads, c.early), c.items) << c.name;
+  }
+}
+
+TEST(KeyStream, NotesTheTerminalsAnswers) {
+  KeyStream s(KeyDecoder::Encoding::Utf8);
+  s.expectAnswers(true);
+  s.feed("\x1b[?0u\x1b[?2026;2$y\x1bP1$r");
+  s.feed("4 q\x1b\\\x1b[?62;22c");
+  EXPECT_TRUE(s.kittyAnswered);
+  EXPECT_TRUE(s.syncAnswered);
+  EXPECT_TRUE(s.attributesSeen);
+  EXPECT_EQ(s.cursorStyle, 4);
+  while (const auto k = s.nextKey()) {
+    EXPECT_NE(k->key.key, Key::Char) << "an answer typed as a key";
+  }
+}
+
+TEST(KeyStream, AnUnknownSettingIsNoStyle) {
+  KeyStream s(KeyDecoder::Encoding::Utf8);
+  s.expectAnswers(true);
+  s.feed("\x1bP0$r\x1b\\\x1b[?62c");
+  EXPECT_FALSE(s.cursorStyle);
+  EXPECT_TRUE(s.attributesSeen);
+}
+
+TEST(KeyStream, RefusedCharactersRingOnce) {
+  KeyStream s(KeyDecoder::Encoding::Utf8);
+  s.feed("\xe2\x82\xac\xe2\x82\xac");  // two euro signs: not in the code page
+  EXPECT_TRUE(s.takeRefused());
+  EXPECT_FALSE(s.takeRefused());
+  int presses = 0;
+  while (s.nextKey()) {
+    ++presses;
+  }
+  EXPECT_EQ(presses, 2);
+}
+
+}  // namespace
+}  // namespace kradox::terminal
