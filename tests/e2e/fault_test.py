@@ -18,6 +18,7 @@ from pty_game import NAME_PROMPT, TITLE, Failure, Game, Pty, signal_name
 
 SANITIZED = os.environ.get("KRADOX_SANITIZE") == "1"
 MASTER_END = "Press any key to go home to you mum."
+FAR_PROMPT = "Do you want to (a)go right (b)wait or (c)attack"
 
 
 def check(ok, what):
@@ -517,13 +518,14 @@ def group_partial_write():
     lib = os.environ.get("CUT_WRITE", "")
     check(os.path.exists(lib), "set CUT_WRITE to the cut_write library")
     cases = [
-        ("scrolling margins", b"\x1b[1;24r", False, at_pause),
-        ("cursor shape", b"\x1b[4 q", False, None),
-        ("kitty flags", b"\x1b[>27u", True, None),
-        ("synchronized output", b"\x1b[?2026h", True, None),
+        # name, the mode's bytes, in kitty, set only once the output scrolls
+        ("scrolling margins", b"\x1b[1;24r", False, True),
+        ("cursor shape", b"\x1b[4 q", False, False),
+        ("kitty flags", b"\x1b[>27u", True, False),
+        ("synchronized output", b"\x1b[?2026h", True, False),
     ]
     tried = 0
-    for name, mode, kitty, moment in cases:
+    for name, mode, kitty, scrolls in cases:
         for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGUSR1):
             env = {"LD_PRELOAD": lib, "KRADOX_CUT_AFTER": mode.decode(),
                    "KRADOX_CUT_SIGNAL": str(int(sig)),
@@ -532,8 +534,17 @@ def group_partial_write():
             try:
                 try:
                     g.skip_to(NAME_PROMPT, reply=True)
+                    # Margins are set only where scrolling is the cheapest
+                    # way to draw: "Redo from start" repeated at the bottom.
+                    if scrolls:
+                        g.answer("Hero")
+                        g.skip_to(FAR_PROMPT, reply=True)
+                        for _ in range(10):
+                            redo = g.screen.text().count("Redo from start")
+                            g.send(b"a,b\r")
+                            g.wait_for(lambda s: s.text().count("Redo from start") > redo)
                 except Failure:
-                    pass  # cut before the name prompt: the game has ended
+                    pass  # cut on the way: the game has ended
                 status = g.finish()
                 check(mode in g.out, "%s: never written" % name)
                 check(status == -sig, "%s, %s: status %s" % (name, signal_name(sig), status))

@@ -172,16 +172,28 @@ class Screen:
             self.col = min(self.cols - 1, self.col + n(0))
         elif final == "D":
             self.col = max(0, self.col - n(0))
-        elif final == "K":
-            for c in range(self.col, self.cols):
+        elif final in "KJ":
+            # 0: from the cursor on, 1: up to the cursor (its cell too), 2: all;
+            # K within the cursor's row, J over the screen.
+            how = n(0, 0)
+            cols = range(self.col, self.cols) if how == 0 else range(0, self.col + 1)
+            if how == 2:
+                cols = range(self.cols)
+            for c in cols:
                 self.cells[self.row][c] = " "
-        elif final == "J":
-            for c in range(self.col, self.cols):
-                self.cells[self.row][c] = " "
-            for r in range(self.row + 1, self.rows):
-                self.cells[r] = [" "] * self.cols
-            if n(0, 0) == 2:
-                self.cells = [[" "] * self.cols for _ in range(self.rows)]
+            if final == "J":
+                rows = range(self.row + 1, self.rows) if how == 0 else range(0, self.row)
+                if how == 2:
+                    rows = range(self.rows)
+                for r in rows:
+                    self.cells[r] = [" "] * self.cols
+        elif final == "M":
+            # Delete lines: the rows below move up within the margins.
+            if self.top <= self.row <= self.bottom:
+                for _ in range(min(n(0), self.bottom - self.row + 1)):
+                    del self.cells[self.row]
+                    self.cells.insert(self.bottom, [" "] * self.cols)
+                self.col = 0
         elif final == "r":
             self.top = n(0) - 1
             self.bottom = (nums[1] if len(nums) > 1 and nums[1] else self.rows) - 1
