@@ -25,20 +25,27 @@ ansi::TerminalTraits RecordingPlatform::portableTraits() {
 void RecordingPlatform::present(const Screen& screen) {
   inner_.present(screen);
   if (!stopped_) {
-    record(renderer_.frame(screen));
+    record(takeBell() + renderer_.frame(screen));
   }
 }
 
 void RecordingPlatform::bell() {
   inner_.bell();
-  record("\a");
+  bellDue_ = true;
 }
 
 void RecordingPlatform::finish(const Screen& screen) {
   inner_.finish(screen);
   if (!stopped_) {
-    record(renderer_.finalFrame(screen));
+    record(takeBell() + renderer_.finalFrame(screen));
   }
+}
+
+std::string RecordingPlatform::takeBell() {
+  // However many bells came since the last flush, the terminal sounds one.
+  const bool due = bellDue_;
+  bellDue_ = false;
+  return due ? "\a" : "";
 }
 
 void RecordingPlatform::record(std::string_view bytes) {

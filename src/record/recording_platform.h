@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ansi/terminal_renderer.h"
@@ -36,6 +37,7 @@ class RecordingPlatform final : public Platform {
   // The wrapped platform shows the screen first (it may block), then the
   // event is written.
   void present(const Screen& screen) override;
+  // Sounded with the next flush, once however many come before it.
   void bell() override;
   KeyWait waitKey(std::optional<Micros> deadline) override { return inner_.waitKey(deadline); }
   void finish(const Screen& screen) override;
@@ -45,12 +47,15 @@ class RecordingPlatform final : public Platform {
 
  private:
   void record(std::string_view bytes);
+  // "\a" when a bell is due since the last flush (and no longer due after).
+  std::string takeBell();
 
   Platform& inner_;
   Sink sink_;
   ansi::TerminalRenderer renderer_;
   Micros start_;
   bool stopped_ = false;
+  bool bellDue_ = false;
 };
 
 }  // namespace kradox::record

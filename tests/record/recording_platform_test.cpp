@@ -94,15 +94,24 @@ TEST_F(RecordedRoad, ARefusedLineStopsTheRecordingAndTheGamePlaysOn) {
   EXPECT_NE(platform.text().find("Press any key to go home to you mum."), std::string::npos);
 }
 
-TEST_F(RecordedRoad, TheBellIsRecordedInItsPlace) {
+TEST_F(RecordedRoad, BellsBeforeAFlushAreRecordedOnceWithIt) {
   RecordingPlatform recorder(platform, [&](std::string_view line) {
     lines.emplace_back(line);
     return true;
   });
+  console::Screen screen;
+  recorder.present(screen);
+  const std::size_t before = lines.size();
   recorder.bell();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(readEvent(lines[0]).bytes, "\a");
-  EXPECT_EQ(platform.bells(), 1);
+  recorder.bell();
+  recorder.bell();
+  EXPECT_EQ(lines.size(), before);  // nothing written until the flush
+  recorder.present(screen);
+  ASSERT_EQ(lines.size(), before + 1);
+  EXPECT_EQ(readEvent(lines.back()).bytes, "\a");
+  recorder.present(screen);
+  EXPECT_EQ(lines.size(), before + 1);  // no bell due, nothing changed
+  EXPECT_EQ(platform.bells(), 3);
 }
 
 }  // namespace
