@@ -307,13 +307,19 @@ class Game:
             return False
         self.out += data
         self.screen.feed(data)
+        # The answers go back in the order of their queries, as a terminal
+        # sends them: the device attributes' answer says all others came.
+        answers = []
         if self.kitty and b"\x1b[?u" in data:
             # As kitty: the keyboard protocol, and synchronized output.
-            os.write(self.pty.master, b"\x1b[?0u\x1b[?2026;2$y")
+            answers.append((data.find(b"\x1b[?u"), b"\x1b[?0u\x1b[?2026;2$y"))
         if b"\x1b[c" in data:
-            os.write(self.pty.master, b"\x1b[?62;22c")
+            answers.append((data.find(b"\x1b[c"), b"\x1b[?62;22c"))
         if self.cursor_style is not None and b"\x1bP$q q" in data:
-            os.write(self.pty.master, b"\x1bP1$r%d q\x1b\\" % self.cursor_style)
+            answers.append((data.find(b"\x1bP$q q"),
+                            b"\x1bP1$r%d q\x1b\\" % self.cursor_style))
+        if answers:
+            os.write(self.pty.master, b"".join(a for _, a in sorted(answers)))
         return True
 
     def wait_for(self, what, timeout=WAIT):
