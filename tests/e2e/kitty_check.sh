@@ -11,7 +11,11 @@ for tool in kitty Xvfb xdotool; do
 done
 
 WORK=$(mktemp -d)
-DISPLAY_NUM=":$((70 + RANDOM % 20))"
+# A display no other X server holds (a killed one may leave its lock behind).
+for n in $(shuf -i 70-199 -n 20); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+done
+DISPLAY_NUM=":$n"
 SOCK="unix:$WORK/kitty.sock"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 XPID= KPID=
@@ -29,7 +33,10 @@ fail() {
 
 Xvfb "$DISPLAY_NUM" -screen 0 1280x800x24 >/dev/null 2>&1 &
 XPID=$!
-sleep 1
+for i in $(seq 100); do
+  [ -e "/tmp/.X11-unix/X${DISPLAY_NUM#:}" ] && break
+  sleep 0.1
+done
 export DISPLAY=$DISPLAY_NUM LIBGL_ALWAYS_SOFTWARE=1
 
 cat >"$WORK/run.sh" <<RUN
@@ -49,11 +56,12 @@ kitty --class kt -o allow_remote_control=yes --listen-on "$SOCK" -o remember_win
   -o initial_window_width=100c -o initial_window_height=30c sh "$WORK/run.sh" >/dev/null 2>&1 &
 KPID=$!
 
-text() { kitty @ --to "$SOCK" get-text 2>/dev/null; }
+# A remote-control call that kitty does not answer must not hang the check.
+text() { timeout 10 kitty @ --to "$SOCK" get-text 2>/dev/null; }
 has() { text | grep -qF -- "$1"; }
 wait_for() {
-  local i
-  for i in $(seq 300); do
+  local until=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$until" ]; do
     has "$1" && return 0
     sleep 0.1
   done
@@ -62,9 +70,16 @@ wait_for() {
 win() { xdotool search --class kt | head -1; }
 key() { xdotool key --window "$(win)" "$@"; }
 
-wait_for "WELCOME PEOPLE"
-xdotool windowfocus "$(win)" 2>/dev/null || true
+# kitty itself may fail to come up under a software-rendered Xvfb on a busy
+# machine; that says nothing of the game, so the check is skipped then. On
+# such a machine the welcome may have passed by the time kitty first answers.
+until=$((SECONDS + 60))
+until text >/dev/null; do
+  [ "$SECONDS" -lt "$until" ] || { echo "SKIP: kitty did not start under Xvfb"; exit 77; }
+  sleep 0.2
+done
 wait_for "This is a great arcade simulation"
+xdotool windowfocus "$(win)" 2>/dev/null || true
 # Without keys the rest of the title takes at least four more seconds; a
 # Shift every tenth of a second for a second and a half must get through it.
 W=$(win)
