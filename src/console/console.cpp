@@ -10,7 +10,10 @@ constexpr std::size_t kQueueCapacity = 1024;
 }  // namespace
 
 Console::Console(Platform& platform, RandomSource& random)
-    : platform_(platform), random_(random), clock_(platform) {}
+    : platform_(platform),
+      random_(random),
+      clock_(platform),
+      transcript_(platform.transcriptSink()) {}
 
 void Console::clear() {
   // Output that was never shown (a line printed right before the clear) is
@@ -18,6 +21,7 @@ void Console::clear() {
   if (unshown_) {
     show();
   }
+  transcript_.newScreen();
   screen_.blankAll();
   screen_.row = 1;
   screen_.col = 1;
@@ -75,12 +79,16 @@ void Console::printInline(std::string_view text) {
   writeText(text);
 }
 
-void Console::printNumberInline(std::int16_t value) {
+std::string numberText(std::int16_t value) {
   const int v = value;
   std::string item(1, v < 0 ? '-' : ' ');
   item += std::to_string(v < 0 ? -v : v);
   item += ' ';
-  printInline(item);
+  return item;
+}
+
+void Console::printNumberInline(std::int16_t value) {
+  printInline(numberText(value));
 }
 
 void Console::take(KeyPress press) {
@@ -118,6 +126,8 @@ void Console::collectBatch() {
 }
 
 void Console::show() {
+  // The transcript keeps pace with the screen: what is shown is said.
+  transcript_.flush();
   platform_.present(screen_);
   unshown_ = false;
 }

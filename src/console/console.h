@@ -12,6 +12,7 @@
 #include "console/platform.h"
 #include "console/random_source.h"
 #include "console/screen.h"
+#include "transcript/transcript.h"
 
 namespace kradox::console {
 
@@ -22,6 +23,10 @@ struct ProgramBreak {};
 // Thrown when the keyboard can never deliver another key while the console
 // waits for one: the program ends.
 struct InputClosed {};
+
+// A number as print number inline shows it: its sign's place ("-" or a
+// blank), its digits and one blank.
+std::string numberText(std::int16_t value);
 
 // The game's console: the screen model with its fit rule and scrolling area,
 // the type-ahead queue and key-down signal, the reply reader, pauses, the
@@ -62,6 +67,10 @@ class Console {
   void reseed(float timeOfDay);
   float randomFraction();
 
+  // What the game says, beside the screen: the idioms feed it, the console
+  // adds its own words (the reply line, "Redo from start", the break).
+  transcript::Transcript& transcript() { return transcript_; }
+
   const Screen& screen() const { return screen_; }
   std::size_t queuedKeys() const { return queue_.size(); }
 
@@ -93,6 +102,7 @@ class Console {
   Platform& platform_;
   RandomSource& random_;
   Clock clock_;
+  transcript::Transcript transcript_;
   Screen screen_;
   std::deque<KeyPress> queue_;
   bool breakPending_ = false;

@@ -5,6 +5,7 @@
 
 #include "console/key.h"
 #include "console/screen.h"
+#include "transcript/sink.h"
 
 namespace kradox::console {
 
@@ -47,6 +48,10 @@ class Platform {
   // The program ends: the display keeps its last screen, with the cursor shown
   // where the output left it and the terminal as it was found.
   virtual void finish(const Screen& screen) = 0;
+
+  // Where the transcript of what the game says goes, for a screen reader;
+  // none where the screen is the only channel.
+  virtual transcript::Sink* transcriptSink() { return nullptr; }
 };
 
 }  // namespace kradox::console

@@ -51,6 +51,7 @@ KeyPress Console::nextReplyKey() {
 
 std::optional<std::string> Console::readLine() {
   writeText("? ");
+  transcript_.replyOpened();
   std::string line;
   std::size_t pos = 0;
   bool insert = false;
@@ -68,6 +69,7 @@ std::optional<std::string> Console::readLine() {
       }
       writeByte(i < line.size() ? static_cast<std::uint8_t>(line[i]) : ' ');
     }
+    transcript_.replyChanged(line, pos);
     const Place at = advance(start, pos);
     screen_.row = at.row;
     screen_.col = at.col;
@@ -104,6 +106,7 @@ std::optional<std::string> Console::readLine() {
         screen_.cursorShape = CursorShape::Hidden;
         toEnd();
         lineEnd();
+        transcript_.replyEnded();
         return cleanReply(line);
       case Key::Backspace:
         if (pos > 0) {
@@ -167,10 +170,12 @@ std::string Console::readReply() {
     }
     lineEnd();
     printLine("Redo from start");
+    transcript_.say("Redo from start");
   }
 }
 
 void Console::breakProgram() {
+  transcript_.replyEnded();
   screen_.cursorShape = CursorShape::Hidden;
   queue_.clear();
   breakPending_ = false;
@@ -179,6 +184,8 @@ void Console::breakProgram() {
   writeText(kBreak);
   lineEnd();
   writeText(kReturnToSystem);
+  transcript_.say(kBreak);
+  transcript_.say(kReturnToSystem);
   show();
   // Keys pressed during the short delay are thrown away with the queue.
   const Micros until = platform_.monotonicMicros() + kBreakDelay;

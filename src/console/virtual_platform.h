@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "transcript/transcript_log.h"
 
 namespace kradox::console {
 
@@ -62,6 +63,17 @@ class VirtualPlatform final : public Platform {
   void bell() override { ++bells_; }
   KeyWait waitKey(std::optional<Micros> deadline) override;
   void finish(const Screen& screen) override;
+  transcript::Sink* transcriptSink() override { return keepTranscript_ ? &transcript_ : nullptr; }
+
+  // A platform that keeps what the game says: the log grows with the game,
+  // so only tests that read it ask for it.
+  static VirtualPlatform keepingTranscript() {
+    VirtualPlatform p;
+    p.keepTranscript_ = true;
+    return p;
+  }
+  // What the game has said so far, line by line.
+  const transcript::TranscriptLog& transcript() const { return transcript_; }
 
  private:
   double midnightOffset_;
@@ -77,6 +89,8 @@ class VirtualPlatform final : public Platform {
   int bells_ = 0;
   int presents_ = 0;
   bool finished_ = false;
+  bool keepTranscript_ = false;
+  transcript::TranscriptLog transcript_;
 };
 
 // The keys that type `text`; '\n' is Enter.

@@ -41,6 +41,7 @@ class RecordingPlatform final : public Platform {
   void bell() override;
   KeyWait waitKey(std::optional<Micros> deadline) override { return inner_.waitKey(deadline); }
   void finish(const Screen& screen) override;
+  transcript::Sink* transcriptSink() override { return inner_.transcriptSink(); }
 
   // True once the sink has refused a line.
   bool stopped() const { return stopped_; }

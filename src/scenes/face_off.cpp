@@ -191,7 +191,7 @@ SceneId secondChanceReply(Stage& s) {
 // The parting advice; waits for a key without asking for one, then the game
 // is over.
 SceneId wiseWordsEnding(Stage& s) {
-  s.portrait(Heading::Says, kWiseWords);
+  s.portrait(Heading::Says, kWiseWords, "");
   s.waitForKey();
   return SceneId::End;
 }
@@ -207,7 +207,7 @@ SceneId plea(Stage& s) {
   }
   const PleaAnswer& answer = answerTo(s.prompt("", s.game.pleaReply));
 
-  s.portrait(Heading::Replies, kAnswerBrowToNose);
+  s.portrait(Heading::Replies, kAnswerBrowToNose, "");
   s.line(std::string(kAnswerRowPrefix) + std::string(answer.answer));
   s.lines(kAnswerOpenMouthToNeck);
   s.pause(5);

@@ -90,7 +90,7 @@ SceneId peaceEnding(Stage& s) {
 // Blocks on two waits for any key (after the speech, after "THE END.");
 // then the game is over.
 SceneId peaceSpeech(Stage& s) {
-  s.portrait(Heading::Says, kPeacePortrait);
+  s.portrait(Heading::Says, kPeacePortrait, "");
   s.line(kPeacePrompt);
   s.waitForKey();
 

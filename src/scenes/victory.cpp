@@ -150,7 +150,7 @@ SceneId telekineticVictory(Stage& s) {
 SceneId masterLament(Stage& s) {
   s.pause(5);
   for (const std::string_view lament : kLaments) {
-    s.portrait(Heading::None, lament);
+    s.portrait(Heading::None, lament, "");
     s.pause(kLamentPause);
   }
   return SceneId::Coronation;

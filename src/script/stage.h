@@ -20,10 +20,19 @@ inline constexpr Pause kNoPause = std::nullopt;
 // picture (captions included) and a pause. `art` holds the rows one per line,
 // each with the spaces that place it; a newline right at its start is skipped,
 // so a raw string can begin on the line after its opening.
+//
+// For the transcript, `picture` says in a few words what the picture shows
+// (it is said in brackets), and `said` holds the frame's captions and speech
+// in reading order, one line each, as they stand but without the spaces that
+// place them and the dashes that join them to a speaker; a caption that runs
+// over two rows is one line. A frame of words only has no picture: its rows
+// are said as they stand.
 struct Frame {
   int lead;
   std::string_view art;
   Pause pause;
+  std::string_view picture = {};
+  std::string_view said = {};
 };
 
 // The three standing placements of the fights.
@@ -65,9 +74,13 @@ class Stage {
 
   // Shows a frame: clear, lead, rows, pause (a key press cuts it short).
   void frame(const Frame& f);
+  // Prints the rows of a picture (as in Frame::art) with a line end each;
+  // the transcript says only `description`.
+  void picture(std::string_view description, std::string_view rows);
   // Prints `count` empty rows, counting with loopCounter.
   void lead(int count);
-  // Prints each row of `rows` (as in Frame::art) with a line end.
+  // Prints each row of `rows` (as in Frame::art) with a line end; each is a
+  // line of the transcript.
   void lines(std::string_view rows);
   // Prints the pieces inline `count` times over, counting with loopCounter.
   void flood(std::initializer_list<std::string_view> pieces, int count);
@@ -85,7 +98,9 @@ class Stage {
   void scrollOff();
   // A portrait screen: clear, lead of 5, the heading (and its pause), two
   // empty rows and the ten panel rows of `panel` with the speech beside them.
-  void portrait(Heading heading, std::string_view panel);
+  // The transcript says the heading, `description` and the speech as one
+  // sentence.
+  void portrait(Heading heading, std::string_view panel, std::string_view description);
   // Prints the menu rows (may be empty) and reads a reply into `field`.
   // Blocks; keys typed during earlier pauses start the reply.
   const std::string& prompt(std::string_view menu, std::string& field);
@@ -93,9 +108,11 @@ class Stage {
   std::int16_t draw(int k);
 
   void clear() { console_.clear(); }
-  void line(std::string_view text) { console_.printLine(text); }
-  void inlineText(std::string_view text) { console_.printInline(text); }
-  void number(std::int16_t value) { console_.printNumberInline(value); }
+  // A row of text with its line end (after any inline pieces before it).
+  void line(std::string_view text);
+  // Text left on the row: the cursor stays after it.
+  void inlineText(std::string_view text);
+  void number(std::int16_t value);
   void pause(std::int32_t seconds) { console_.pause(seconds); }
   void pause(Pause p);
   void waitForKey() { console_.waitForKey(); }

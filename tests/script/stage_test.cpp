@@ -93,7 +93,7 @@ TEST(Idioms, ScrollOffLeavesTheScreenBlank) {
 TEST(Idioms, PortraitHeadingPausesTwoSecondsAndPanelStartsOnRow9) {
   SceneBench b;
   b.recordBlocks();
-  b.stage.portrait(Heading::Says, "panel row 1\npanel row 2");
+  b.stage.portrait(Heading::Says, "panel row 1\npanel row 2", "a face");
   ASSERT_EQ(b.blocks.size(), 1u);
   EXPECT_EQ(trimmed(b.blocks[0].screen.rowText(6)), "    Grand Master Kradox says...");
   EXPECT_NEAR(static_cast<double>(b.platform.now()),
@@ -101,13 +101,13 @@ TEST(Idioms, PortraitHeadingPausesTwoSecondsAndPanelStartsOnRow9) {
   EXPECT_EQ(trimmed(b.row(9)), "panel row 1");
 
   SceneBench replies;
-  replies.stage.portrait(Heading::Replies, "p");
+  replies.stage.portrait(Heading::Replies, "p", "a face");
   EXPECT_EQ(trimmed(replies.row(6)), "The Grand Master Replies");
   EXPECT_EQ(trimmed(replies.row(9)), "p");
   EXPECT_EQ(replies.platform.now(), 0);
 
   SceneBench none;
-  none.stage.portrait(Heading::None, "p");
+  none.stage.portrait(Heading::None, "p", "a face");
   EXPECT_EQ(trimmed(none.row(8)), "p");
 }
 

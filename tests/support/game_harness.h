@@ -84,8 +84,10 @@ class Game {
   void recordBlocks();
 
   script::Ending play();
+  // What the game has said, one line each, as the fixtures hold it.
+  std::string transcript() const { return platform.transcript().text(); }
 
-  console::VirtualPlatform platform;
+  console::VirtualPlatform platform = console::VirtualPlatform::keepingTranscript();
   RiggedRandom random;
   console::Console console{platform, random};
   script::Runner runner{console, scenes::sceneTable()};
@@ -117,8 +119,9 @@ class SceneBench {
   std::string row(int r) const { return console.screen().rowText(r); }
   // Keeps a snapshot at every point where the console blocks.
   void recordBlocks();
+  std::string transcript() const { return platform.transcript().text(); }
 
-  console::VirtualPlatform platform;
+  console::VirtualPlatform platform = console::VirtualPlatform::keepingTranscript();
   RiggedRandom random;
   console::Console console{platform, random};
   script::GameState game;

@@ -1,0 +1,116 @@
+#include "transcript/transcript.h"
+
+namespace kradox::transcript {
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  const std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+void Transcript::emit(std::string_view text) {
+  if (sink_ == nullptr) {
+    return;
+  }
+  sink_->line(text);
+  saidOnScreen_ = true;
+}
+
+void Transcript::newScreen() {
+  flush();
+  if (saidOnScreen_ && sink_ != nullptr) {
+    sink_->line("");
+  }
+  saidOnScreen_ = false;
+}
+
+void Transcript::say(std::string_view text) {
+  if (sink_ == nullptr) {
+    return;
+  }
+  pending_ += text;
+  const std::string_view whole = trimmed(pending_);
+  if (!whole.empty()) {
+    emit(whole);
+  }
+  pending_.clear();
+}
+
+void Transcript::sayInline(std::string_view text) {
+  if (sink_ != nullptr) {
+    pending_ += text;
+  }
+}
+
+void Transcript::picture(std::string_view description) {
+  if (sink_ == nullptr || description.empty()) {
+    return;
+  }
+  flush();
+  emit("[" + std::string(description) + "]");
+}
+
+void Transcript::flood(std::string_view text, long count) {
+  if (sink_ == nullptr) {
+    return;
+  }
+  flush();
+  emit(std::string(trimmed(text)) + " [" + std::to_string(count) +
+       (count == 1 ? " time]" : " times]"));
+}
+
+void Transcript::replyOpened() {
+  if (sink_ == nullptr) {
+    return;
+  }
+  flush();
+  reply_ = Reply::Typed;
+  replyText_.clear();
+  replyCursor_ = 0;
+}
+
+void Transcript::replyChanged(std::string_view text, std::size_t cursor) {
+  if (reply_ == Reply::None) {
+    return;
+  }
+  replyText_ = text;
+  replyCursor_ = cursor;
+  if (reply_ == Reply::Shown) {
+    sink_->reply(replyText_, replyCursor_);
+  }
+}
+
+void Transcript::showReply() {
+  // The mark, with what was typed ahead of it, then the line being edited.
+  emit(trimmed("? " + replyText_));
+  reply_ = Reply::Shown;
+  sink_->reply(replyText_, replyCursor_);
+}
+
+void Transcript::replyEnded() {
+  if (reply_ == Reply::None) {
+    return;
+  }
+  if (reply_ == Reply::Typed) {
+    showReply();
+  }
+  sink_->replyEnd();
+  reply_ = Reply::None;
+}
+
+void Transcript::flush() {
+  if (sink_ == nullptr) {
+    return;
+  }
+  if (!pending_.empty()) {
+    say("");
+  }
+  if (reply_ == Reply::Typed) {
+    showReply();
+  }
+}
+
+}  // namespace kradox::transcript
