@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
       return kUsage;
     }
   }
-  auto terminal = terminal::TerminalPlatform::open(whyNot);
+  const auto output = options.screenReader ? terminal::TerminalPlatform::Output::Lines
+                                           : terminal::TerminalPlatform::Output::Screen;
+  auto terminal = terminal::TerminalPlatform::open(whyNot, output);
   if (!terminal) {
     if (file) {
       file->discard();
@@ -84,7 +86,10 @@ int main(int argc, char** argv) {
   std::optional<record::RecordingPlatform> recorder;
   console::Platform* platform = terminal.get();
   if (file) {
-    recorder.emplace(*terminal, [&file](std::string_view line) { return file->append(line); });
+    recorder.emplace(
+        *terminal, [&file](std::string_view line) { return file->append(line); },
+        options.screenReader ? record::RecordingPlatform::Shows::Lines
+                             : record::RecordingPlatform::Shows::Screen);
     platform = &*recorder;
   }
 

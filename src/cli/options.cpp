@@ -37,6 +37,8 @@ Options parseOptions(std::span<const std::string_view> args) {
       return only(Options::Action::Version);
     } else if (arg == "--force") {
       o.force = true;
+    } else if (arg == "--screen-reader") {
+      o.screenReader = true;
     } else if (arg.starts_with("--record=")) {
       const std::string_view file = arg.substr(9);
       if (file.empty()) {
@@ -51,7 +53,7 @@ Options parseOptions(std::span<const std::string_view> args) {
       }
       o.recordPath = std::string(args[++i]);
     } else if (arg.starts_with("--help=") || arg.starts_with("--version=") ||
-               arg.starts_with("--force=")) {
+               arg.starts_with("--force=") || arg.starts_with("--screen-reader=")) {
       return failure("option '" + std::string(arg.substr(0, arg.find('='))) +
                      "' takes no argument");
     } else {
@@ -65,15 +67,19 @@ Options parseOptions(std::span<const std::string_view> args) {
 }
 
 std::string usageText() {
-  return "Usage: kradox-fighter [--record FILE [--force]]\n"
+  return "Usage: kradox-fighter [--screen-reader] [--record FILE [--force]]\n"
          "       kradox-fighter --help | --version\n"
          "A fighting game for the text terminal: type your name, then fight the\n"
          "challenger bout after bout, answering each prompt with a letter and Enter.\n"
-         "It needs a terminal of at least 80 by 24.\n"
+         "It needs a terminal of at least 80 by 24 (any size with --screen-reader).\n"
          "\n"
          "  --record FILE  also record the game in FILE as an asciicast v2 recording\n"
          "                 (asciinema play FILE plays it back); FILE must not exist\n"
          "  --force        with --record, replace FILE if it exists\n"
+         "  --screen-reader\n"
+         "                 say the game as plain lines, for a screen reader: the\n"
+         "                 pictures described in words, no cursor moves, in a\n"
+         "                 terminal of any size\n"
          "  --help         show this help and exit\n"
          "  --version      show the version and exit\n"
          "\n"

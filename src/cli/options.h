@@ -15,6 +15,8 @@ struct Options {
   // replaced (--force).
   std::optional<std::string> recordPath;
   bool force = false;
+  // The game said as plain lines for a screen reader (--screen-reader).
+  bool screenReader = false;
   // For Fail: the one line that names the problem (no program name, no
   // line end).
   std::string error;

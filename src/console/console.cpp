@@ -180,6 +180,7 @@ void Console::beep() {
 }
 
 void Console::endProgram() {
+  transcript_.flush();
   screen_.cursorShape = CursorShape::Hidden;
   platform_.finish(screen_);
 }

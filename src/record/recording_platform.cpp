@@ -6,12 +6,30 @@
 
 namespace kradox::record {
 
-RecordingPlatform::RecordingPlatform(Platform& inner, Sink sink)
+RecordingPlatform::RecordingPlatform(Platform& inner, Sink sink, Shows shows)
     : inner_(inner),
       sink_(std::move(sink)),
       renderer_(portableTraits()),
       start_(inner.monotonicMicros()) {
   renderer_.resize(Screen::kRows, Screen::kCols);
+  if (shows == Shows::Lines) {
+    lines_.emplace(ansi::LineTraits{});
+    tee_.emplace(inner_.transcriptSink(), *lines_);
+  }
+}
+
+transcript::Sink* RecordingPlatform::transcriptSink() {
+  if (tee_) {
+    return &*tee_;
+  }
+  return inner_.transcriptSink();
+}
+
+std::string RecordingPlatform::frame(const Screen& screen, bool last) {
+  if (lines_) {
+    return takeBell() + lines_->take();
+  }
+  return takeBell() + (last ? renderer_.finalFrame(screen) : renderer_.frame(screen));
 }
 
 ansi::TerminalTraits RecordingPlatform::portableTraits() {
@@ -25,7 +43,7 @@ ansi::TerminalTraits RecordingPlatform::portableTraits() {
 void RecordingPlatform::present(const Screen& screen) {
   inner_.present(screen);
   if (!stopped_) {
-    record(takeBell() + renderer_.frame(screen));
+    record(frame(screen, false));
   }
 }
 
@@ -37,7 +55,7 @@ void RecordingPlatform::bell() {
 void RecordingPlatform::finish(const Screen& screen) {
   inner_.finish(screen);
   if (!stopped_) {
-    record(takeBell() + renderer_.finalFrame(screen));
+    record(frame(screen, true));
   }
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "ansi/line_writer.h"
 #include "ansi/terminal_renderer.h"
 #include "console/platform.h"
+#include "transcript/tee.h"
 
 namespace kradox::record {
 
@@ -27,7 +29,11 @@ class RecordingPlatform final : public Platform {
   // first false nothing more is recorded, and the game plays on.
   using Sink = std::function<bool(std::string_view line)>;
 
-  RecordingPlatform(Platform& inner, Sink sink);
+  // What the recording holds: the game's screen, or the transcript's lines
+  // as a screen reader's terminal was shown them.
+  enum class Shows { Screen, Lines };
+
+  RecordingPlatform(Platform& inner, Sink sink, Shows shows = Shows::Screen);
 
   // The terminal the recording is drawn for.
   static ansi::TerminalTraits portableTraits();
@@ -41,7 +47,8 @@ class RecordingPlatform final : public Platform {
   void bell() override;
   KeyWait waitKey(std::optional<Micros> deadline) override { return inner_.waitKey(deadline); }
   void finish(const Screen& screen) override;
-  transcript::Sink* transcriptSink() override { return inner_.transcriptSink(); }
+  // With Lines, the wrapped platform's sink and the recording's own lines.
+  transcript::Sink* transcriptSink() override;
 
   // True once the sink has refused a line.
   bool stopped() const { return stopped_; }
@@ -50,6 +57,8 @@ class RecordingPlatform final : public Platform {
   void record(std::string_view bytes);
   // "\a" when a bell is due since the last flush (and no longer due after).
   std::string takeBell();
+  // The bytes that bring the recorded terminal up to date.
+  std::string frame(const Screen& screen, bool last);
 
   Platform& inner_;
   Sink sink_;
@@ -57,6 +66,8 @@ class RecordingPlatform final : public Platform {
   Micros start_;
   bool stopped_ = false;
   bool bellDue_ = false;
+  std::optional<ansi::LineWriter> lines_;
+  std::optional<transcript::Tee> tee_;
 };
 
 }  // namespace kradox::record

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "ansi/line_writer.h"
 #include "ansi/terminal_renderer.h"
 #include "terminal/key_stream.h"
 #include "terminal/terminal_signals.h"
@@ -59,6 +60,8 @@ bool localeIsUtf8() {
 struct TerminalPlatform::State {
   KeyStream input;
   TerminalRenderer renderer;
+  // With Output::Lines, what the terminal is shown instead of the screen.
+  std::optional<ansi::LineWriter> lines;
   bool inputClosed = false;
   bool outputGone = false;
   bool raw = false;
@@ -117,6 +120,10 @@ struct TerminalPlatform::State {
 
   // The bytes a handler writes to leave the terminal as it was found.
   void prepareRestore() {
+    if (lines) {
+      signals::setRestoreBytes("");  // lines set no modes
+      return;
+    }
     std::string r;
     if (kitty) {
       r += kKittyPop;
@@ -195,8 +202,13 @@ struct TerminalPlatform::State {
     }
   }
 
-  // Draws the last screen, holding while the window is too small.
+  // Draws the last screen, holding while the window is too small; with
+  // lines, writes those said since the last time.
   void show() {
+    if (lines) {
+      write(lines->take());
+      return;
+    }
     for (;;) {
       takeSignals();
       if (renderer.fits() || outputGone) {
@@ -229,6 +241,10 @@ TerminalPlatform::TerminalPlatform() = default;
 
 namespace {
 
+bool isDumb(const char* term) {
+  return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
 // True when the controlling terminal is the one open on `fd` (by its own
 // name, or as /dev/tty).
 bool isControllingTerminal(int fd, const struct stat& st) {
@@ -251,11 +267,11 @@ bool sameTerminal(int a, int b) {
 }
 
 // Why the game cannot be played on these terminals; empty when it can.
-std::string refusal(const char* term) {
+std::string refusal(const char* term, bool lines) {
   if (!::isatty(STDOUT_FILENO)) {
     return "the output is not a terminal; run it in a terminal window";
   }
-  if (term != nullptr && std::strcmp(term, "dumb") == 0) {
+  if (!lines && isDumb(term)) {
     return "this terminal (TERM=dumb) cannot place the cursor; run it in a terminal window";
   }
   if (::isatty(STDIN_FILENO) && !sameTerminal(STDIN_FILENO, STDOUT_FILENO)) {
@@ -266,9 +282,10 @@ std::string refusal(const char* term) {
 
 }  // namespace
 
-std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
+std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot, Output output) {
   const char* term = std::getenv("TERM");
-  whyNot = refusal(term);
+  const bool lineMode = output == Output::Lines;
+  whyNot = refusal(term, lineMode);
   if (!whyNot.empty()) {
     return nullptr;
   }
@@ -282,6 +299,9 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
   t->state_ = std::make_unique<State>(
       utf8 ? KeyDecoder::Encoding::Utf8 : KeyDecoder::Encoding::Latin1, traits);
   State& st = *t->state_;
+  if (lineMode) {
+    st.lines.emplace(ansi::LineTraits{utf8, isDumb(term)});
+  }
 
   int pipeFds[2];
   if (::pipe(pipeFds) == 0) {
@@ -322,7 +342,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
   }
   st.readSize();
 
-  if (keyboardIsTerminal) {
+  if (keyboardIsTerminal && !lineMode) {
     // Ask what the terminal speaks; its device attributes come last and
     // close the answers. Keys typed meanwhile stay queued.
     std::string query;
@@ -350,7 +370,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot) {
     st.renderer = TerminalRenderer(traits);
     st.readSize();
   }
-  std::string reenter(kHideCursor);
+  std::string reenter(lineMode ? "" : kHideCursor);
   if (st.kitty) {
     reenter += kKittyPush;
   }
@@ -438,10 +458,14 @@ KeyWait TerminalPlatform::waitKey(std::optional<Micros> deadline) {
   }
 }
 
+transcript::Sink* TerminalPlatform::transcriptSink() {
+  return state_->lines ? &*state_->lines : nullptr;
+}
+
 void TerminalPlatform::finish(const Screen& screen) {
   State& st = *state_;
   st.ringDueBell();
-  std::string out = st.renderer.finalFrame(screen);
+  std::string out = st.lines ? st.lines->take() : st.renderer.finalFrame(screen);
   if (st.kitty) {
     out += kKittyPop;
   }

@@ -20,13 +20,19 @@ using console::Screen;
 // program. A window smaller than 80 by 24 shows a notice until it grows.
 class TerminalPlatform final : public Platform {
  public:
+  // What the terminal is shown: the game's screen, or the transcript as plain
+  // lines for a screen reader (no cursor addressing, no queries, any size).
+  enum class Output { Screen, Lines };
+
   // Puts the terminal into raw mode and asks it what it supports (waiting a
   // moment for its answers; started in the background, stopped until it is
   // brought to the foreground). Nothing, with the reason in `whyNot` and
   // neither terminal touched, when the output is no terminal, one that
   // cannot place the cursor (TERM=dumb), or another terminal than the
-  // keyboard's. Input from a pipe is played as typed keys.
-  static std::unique_ptr<TerminalPlatform> open(std::string& whyNot);
+  // keyboard's. Input from a pipe is played as typed keys. With Lines
+  // nothing is asked and a terminal that cannot place the cursor will do.
+  static std::unique_ptr<TerminalPlatform> open(std::string& whyNot,
+                                                Output output = Output::Screen);
   // Restores the terminal if finish() did not.
   ~TerminalPlatform() override;
 
@@ -37,6 +43,8 @@ class TerminalPlatform final : public Platform {
   void bell() override;
   KeyWait waitKey(std::optional<Micros> deadline) override;
   void finish(const Screen& screen) override;
+  // The line writer with Lines, else none.
+  transcript::Sink* transcriptSink() override;
 
  private:
   TerminalPlatform();
