@@ -11,6 +11,8 @@
 
 namespace kradox::ansi {
 
+using console::Screen;
+
 // A small model of an xterm-like terminal that understands only what the
 // renderer may send; anything else (a stray control character, an unknown
 // sequence) is recorded as a fault. Cells hold code page 437 bytes, found
