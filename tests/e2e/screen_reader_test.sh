@@ -79,6 +79,28 @@ case_break() {
   expect_modes_restored
 }
 
+# With --record the recording holds the lines the terminal was shown.
+case_record() {
+  start "--screen-reader --record '$WORK/lines.cast'"
+  sr_skip_to_reply
+  type_text "Hero"
+  keys C-c
+  wait_for "Hit any key to return to system"
+  sleep 0.4
+  keys Left
+  expect_status 0
+  python3 - "$WORK/lines.cast" <<'PY' || fail "the recording does not hold the lines"
+import json, sys
+lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
+header = json.loads(lines[0])
+assert header["version"] == 2, header
+shown = "".join(json.loads(l)[2] for l in lines[1:])
+assert "WHAT IS YOUR NAME STRANGER?\r\n?\r\nHero\r\n*Break*\r\n" in shown, repr(shown[-200:])
+rest = shown.replace("\x1b[K", "")
+assert "\x1b" not in rest, "a sequence other than erase to the end of the line"
+PY
+}
+
 # Any size will do: a window far smaller than 80 by 24 gets no notice.
 case_small_window() {
   start "--screen-reader"
