@@ -48,7 +48,8 @@ void checkState(const GameState& g) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kradox;
-  console::VirtualPlatform platform;
+  // The transcript is kept too: it is fed by every idiom and every edit.
+  console::VirtualPlatform platform = console::VirtualPlatform::keepingTranscript();
   console::Generator generator;
   console::Console console(platform, generator);
   script::Runner runner(console, scenes::sceneTable());
@@ -76,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   checkState(runner.state());
   require(platform.finished(), "the game stopped without ending the program");
+  require(!platform.transcript().lines().empty(), "a game that said nothing");
   require(runner.current() == SceneId::End || ending != script::Ending::Scene,
           "a game ended by its scenes is not at End");
   switch (ending) {
