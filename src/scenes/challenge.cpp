@@ -35,18 +35,19 @@ constexpr std::string_view kQuestion = R"(
 // ("-Damn. " ends in a blank in the script; a blank at the end of a row looks
 // the same as none, so the art leaves it out.)
 constexpr Frame kEncounter[] = {
-    {kFightLead, kMasterStance, 1},
+    {kFightLead, kMasterStance, 1, "The hero and Grand Master Kradox stand face to face"},
     {kFightLead, R"(
          I have no fear of you-  o     ()
                                 (1-   <||>
                                  |\    /\)",
-     2},
+     2, "The hero thrusts his arm at the master and stands astride", "I have no fear of you"},
     {kFightLead, R"(
                                  o     ()  -Damn.
                                 (1)   <||>  Look, I'm too old to die,
                                  |\    /\   how about we call it a draw?
 )",
-     2},
+     2, "The hero stands his ground; Grand Master Kradox answers",
+     "Damn. Look, I'm too old to die, how about we call it a draw?"},
 };
 
 }  // namespace

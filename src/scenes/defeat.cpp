@@ -22,47 +22,48 @@ constexpr Frame kElectricAttack[] = {
                                  (1)-8]
                                  / \/ \
                             BZZZZT-BZZZT! Electric attack!)",
-     2},
+     2, "The challenger shocks the hero with an outstretched arm and gloats",
+     "Haha! This'll shock ya!\nBZZZZT-BZZZT! Electric attack!"},
     {kFightLead, R"(
           Arg! You mother f*cker.-*  O
                                  ~1)-8]
                                  / \/ \)",
-     2},
+     2, "The hero shakes with the shock, his head sparking, and curses", "Arg! You mother f*cker."},
     {kFightLead, R"(
                                        O
                                      *-8]
                                 _(1)_ / \)",
-     1},
+     1, "The hero collapses into the splits, his head falling off"},
     {kFightLead, R"(
                                        O  - What a buzz!
                                       [8]
                                 _(1)_*/ \)",
-     2},
+     2, "The hero's head lies at the challenger's feet; the challenger gloats", "What a buzz!"},
     {kFightLead, R"(
                                        O
                                   *   [8]
                                 _(1)_ - \)",
-     1},
+     1, "The challenger kicks the hero's head up into the air"},
     {kFightLead, R"(
                                  *     O
                                       [8]
                                 _(1)_ / \)",
-     1},
+     1, "The head flies over the hero's body"},
     {kFightLead, R"(
                                        O
                                 *     [8]
                                 _(1)_ / \)",
-     1},
+     1, "The head comes down on the far side of the hero's body"},
     {kFightLead, R"(
                                        O
                                       [8]
                                *_(1)_ / \)",
-     1},
+     1, "The head lands at the far end of the hero's body"},
     {kFightLead, R"(
                                        O  - GOAL!
                                       [8]
                               * _(1)_ / \)",
-     2},
+     2, "The head rolls to a stop; the challenger cheers", "GOAL!"},
 };
 
 // The challenger's head is "@"; his line drags the hero's body apart.
@@ -71,62 +72,64 @@ constexpr Frame kScaryAttack[] = {
                                  o    @   - RAA! I'M DEAD SCARY
                                 (1)  -8/
                                 / \  / \)",
-     1},
+     1, "The challenger raises an arm at the hero and roars", "RAA! I'M DEAD SCARY"},
     {kFightLead, R"(
                         Oh shit!-o    @
                                 =1   -8/
                                 /|   / \)",
-     1},
+     1, "The hero turns to flee and cries out", "Oh shit!"},
     {kFightLead, R"(
                                 o     @ ---
                                =1    -8/
                                 |\   / \)",
-     1},
+     1, "The hero runs; a line shoots from the challenger's raised hand"},
     {kFightLead, R"(
                                o      @
                               =1     -8-,____
                               /|     / \    \)",
-     1},
+     1, "The challenger's line swings out to the right and down"},
     {kFightLead, R"(
                               o       @ - Come Here!
                              =1      -8-,__./
                               |\     / \)",
-     1},
+     1, "The line curls back; the challenger calls after the hero", "Come Here!"},
     {kFightLead, R"(
                              o        @
                             =1   ___,-8/
                             /|       / \)",
-     1},
+     1, "The line reaches out after the hero"},
     {kFightLead, R"(
                        ARG!  o        @
                             =1______,-8-
                              |\      / \)",
-     1},
+     1, "The line catches the hero's body; the hero cries out", "ARG!"},
     {kFightLead, R"(
                             o         @
                              =1_____,-8-
                             |\       / \)",
-     1},
+     1, "The line pulls the hero's body away from his head and legs"},
     {kFightLead, R"(
                            o          @
                                =1___,-8-
                            |\        / \)",
-     1},
+     1, "The hero's body is pulled further from his head and legs"},
     {kFightLead, R"(
                 Whimper!- o           @
                                  =1_,-8-
                           |\         / \)",
-     1},
+     1, "The body is nearly at the challenger; the hero whimpers", "Whimper!"},
     {kFightLead, R"(
                                       @ -HAHAHAHAH!
                   DAMN.-o            -8-
                      |\           =1-/ \)",
-     1},
+     1, "The body lies at the challenger's feet; he laughs and the head curses",
+     "HAHAHAHAH!\nDAMN."},
     {kFightLead, R"(
                                       @  -YOU WILL RESCPECT
                                      -8/  MY AUTHORITAAAH!
                      |\ _o_       =1-/ \)",
-     2},
+     2, "The head lies far off; the challenger stands over the body, shouting",
+     "YOU WILL RESCPECT MY AUTHORITAAAH!"},
 };
 
 // The hero's splits at close range, kicked in two.
@@ -137,27 +140,27 @@ constexpr Frame kSplitsDefeat[] = {
                                  _1_/ \
 
                                THE SPLITZ!)",
-     1},
+     1, "The hero does the splits right in front of the challenger", "THE SPLITZ!"},
     {kFightLead, R"(
                                        O -DIE SCUM!
                                  \o/__[8/
                                  _1_    \)",
-     1},
+     1, "The challenger kicks the hero's upper half and shouts", "DIE SCUM!"},
     {kFightLead, R"(
                           ARG!-\o/     O
                                       [8]
                                  _1_  / \)",
-     1},
+     1, "The hero's upper half flies up, his legs left behind; he cries out", "ARG!"},
     {kFightLead, R"(
                                        O -HA HA!
                               \o/     [8]
                                  _1_  / \)",
-     1},
+     1, "The upper half falls further off; the challenger laughs", "HA HA!"},
     {kFightLead, R"(
                                        O-DON'T MESS, HIPPI
                                       [8]
                               _o/_1_  / \)",
-     1},
+     1, "The upper half lies beside the legs; the challenger sneers", "DON'T MESS, HIPPI"},
 };
 
 constexpr Frame kYouLose = {kDefeatLead, "                              YOU LOSE", 2};
@@ -168,7 +171,7 @@ constexpr Frame kReallyCrap = {kDefeatLead, R"(
                          -YOU MUST BE REALLY CRAP!-
                                       ======
 )",
-                               2};
+                               2, "A taunt, underlined", "YOU MUST BE REALLY CRAP!"};
 constexpr std::string_view kWink = "                                    ;)";
 
 void play(Stage& s, std::span<const Frame> frames) {
@@ -222,7 +225,7 @@ SceneId defeat(Stage& s) {
   s.lines(kAtKradoxFighter);
   s.pause(2);
   s.frame(kReallyCrap);
-  s.line(kWink);
+  s.picture("A wink", kWink);
   s.pause(2);
   return SceneId::StayOrGo;
 }

@@ -16,12 +16,15 @@ What do you answer?
 (b) Okay then. I agree. Violence is not the answer. Lets be friends
 (c) Tell you what, lets play paper, scissors, stone to decide.)";
 
-constexpr Frame kPeace = {kFightLead, R"(
+constexpr Frame kPeace = {
+    kFightLead, R"(
    Yeah, man, violence-          o     ()   - And I love you
    is heavy. There should be    (1)   <||>    you too, man
    more love and peace in       / \    /\
    the world. I love you man.)",
-                          6};
+    6, "The hero speaks of love and peace; Grand Master Kradox answers",
+    "Yeah, man, violence is heavy. There should be more love and peace in the "
+    "world. I love you man.\nAnd I love you you too, man"};
 
 // The one portrait with arched brows; the speech runs from the nose row down.
 constexpr std::string_view kPeacePortrait = R"(
@@ -90,7 +93,8 @@ SceneId peaceEnding(Stage& s) {
 // Blocks on two waits for any key (after the speech, after "THE END.");
 // then the game is over.
 SceneId peaceSpeech(Stage& s) {
-  s.portrait(Heading::Says, kPeacePortrait, "");
+  s.portrait(Heading::Says, kPeacePortrait,
+             "Grand Master Kradox grins broadly, his eyes half closed");
   s.line(kPeacePrompt);
   s.waitForKey();
 

@@ -36,7 +36,8 @@ constexpr std::string_view kPraise = R"(
 // The coward portrait, then a wait for a key; the game ends with the
 // portrait left on the screen.
 SceneId cowardEnding(Stage& s) {
-  s.portrait(Heading::Says, kCoward, "Grand Master Kradox frowns, his brows drawn down");
+  s.portrait(Heading::Says, kCoward,
+             "Grand Master Kradox scowls with angry brows, his mouth wide open");
   s.line("Press any key to go home to you mum.");
   s.waitForKey();
   return SceneId::End;
@@ -45,7 +46,7 @@ SceneId cowardEnding(Stage& s) {
 // The praise at the fifth win, then a wait for a key. The key stays queued
 // and starts the stay-or-go reply that follows.
 SceneId doneWell(Stage& s) {
-  s.portrait(Heading::Says, kPraise, "Grand Master Kradox smiles");
+  s.portrait(Heading::Says, kPraise, "Grand Master Kradox smiles calmly, his brows level");
   s.line("Press any key to continue inflicting brutal deaths...");
   s.waitForKey();
   return SceneId::StayOrGo;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/game_harness.h"
+#include "support/said_on_screen.h"
 #include "support/scene_runs.h"
 #include "support/screen_checks.h"
 
@@ -210,6 +211,14 @@ TEST(Encounter, ThreeFramesOfTheHeroBeforeTheMaster) {
   EXPECT_EQ(b.console.screen().row, 15);
   EXPECT_EQ(b.console.screen().col, 1);
   expectEachLasts(frames, b.platform.now(), {1, 2, 2});
+}
+
+// The master's answer over three rows is said as one line, as it stands.
+TEST(Encounter, EachFrameSaysItsOwnCaptions) {
+  SceneBench b;
+  const auto checked = checkSaidLinesStandOnScreen(b);
+  b.run(scenes::encounter);
+  EXPECT_GT(*checked, 0);
 }
 
 TEST(Encounter, ThirteenSecondsWithoutKeysFromYesToTheDrawOfferMenu) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/game_harness.h"
+#include "support/said_on_screen.h"
 #include "support/scene_runs.h"
 #include "support/screen_checks.h"
 
@@ -158,6 +159,20 @@ TEST(Attacks, TheFirstFrameCaptionsBelowTheFigures) {
   EXPECT_EQ(trimmedRow(splits.frames[0], 14), "");  // an empty fourth row first
   const FightRun electric = play(attack("ElectricAttack"));
   EXPECT_EQ(trimmedRow(electric.frames[1], 14), "");  // the buzz belongs to the first frame
+}
+
+// What a frame says for a listener is its captions as they stand, the taunt
+// of the defeat screen too.
+TEST(Attacks, EachFrameSaysItsOwnCaptions) {
+  const script::SceneFn scenes[] = {scenes::electricAttack, scenes::scaryAttack,
+                                    scenes::splitsDefeat, scenes::defeat};
+  for (const script::SceneFn scene : scenes) {
+    SceneBench b;
+    showNearStance(b);
+    const auto checked = checkSaidLinesStandOnScreen(b);
+    b.run(scene);
+    EXPECT_GT(*checked, 0);
+  }
 }
 
 TEST(DefeatCheck, EndsTheGameForEitherPunishmentAndOtherwiseShowsTheDefeat) {

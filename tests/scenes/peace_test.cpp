@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/game_harness.h"
+#include "support/said_on_screen.h"
 #include "support/scene_runs.h"
 #include "support/screen_checks.h"
 
@@ -113,6 +114,14 @@ TEST(PeaceEnding, BothFiguresDeclareTheirLoveForSixSeconds) {
       });
   expectLasts(b.platform.now(), {6});
   EXPECT_EQ(b.game.loopCounter, 11.0f);
+}
+
+// Both speeches, each over its rows, are said as they stand.
+TEST(PeaceEnding, SaysBothSpeechesAsTheyStand) {
+  SceneBench b;
+  const auto checked = checkSaidLinesStandOnScreen(b);
+  b.run(scenes::peaceEnding);
+  EXPECT_GT(*checked, 0);
 }
 
 // --- PeaceSpeech ------------------------------------------------------------------------
