@@ -16,7 +16,9 @@ constexpr Frame kFaceOff = {kFightLead, R"(
                                   o   ()   -Fine.I'll kill you then.
                                  (1) <||>
                                  / \  /\)",
-                            kNoPause};
+                            kNoPause,
+                            "Grand Master Kradox, face to face with the hero, accepts the fight",
+                            "Fine.I'll kill you then."};
 
 constexpr std::string_view kFaceOffMenu = R"(
 You are face to face with The Grand Master Kradox.
@@ -27,27 +29,28 @@ constexpr Frame kHeadbutt[] = {
                                  o   (=)  -Sonic headbutt!
                                 (1)  <||>
                                 / \   /\)",
-     2},
+     2, "Grand Master Kradox lunges at the hero head first", "Sonic headbutt!"},
     {kFightLead, R"(
                            Arg!- o (= .)
                                 /1-  ~||>
                                  |\   /\)",
-     2},
+     2, "The master's head smashes into the hero's; the hero cries out", "Arg!"},
     {kFightLead, R"(
                                 *(=   ()
                                 -1-  <||>
                                  \\   /\)",
-     2},
+     2, "The hero reels from the blow, arms flung out, legs buckling"},
     {kFightLead, R"(
                     Aiieeeee!- &      ()
                     It burns! ~@1^   <||>
                                 \\    /\)",
-     2},
+     2, "The hero bursts into flames and screams", "Aiieeeee! It burns!"},
     {kFightLead, R"(
                                        ()  -Don't mess wit' the best,
                                ,.     /||>  'cos the best don't mess.
                               _&#@_    /\)",
-     4},
+     4, "Only a smouldering heap is left of the hero; the master gloats",
+     "Don't mess wit' the best, 'cos the best don't mess."},
 };
 
 constexpr std::string_view kSecondChance = R"(
@@ -73,13 +76,15 @@ constexpr Frame kPleaBegs = {kFightLead, R"(
                    No! Please,-   o   ()
                   please don't   (1) <||>
                   kill me!       / \  /\)",
-                             2};
+                             2, "The hero begs Grand Master Kradox for his life",
+                             "No! Please, please don't kill me!"};
 
 constexpr Frame kPleaWhyPity = {kFightLead, R"(
                                   o   ()  -Why should I have pity
                                  (1) ~||>  on a weakling like you?
                                  / \  /\)",
-                                1};
+                                1, "Grand Master Kradox sneers at the hero's plea",
+                                "Why should I have pity on a weakling like you?"};
 
 // The answer screen draws the master seven columns left of his usual place,
 // so that the longest answer still fits on the mouth row.
@@ -191,7 +196,7 @@ SceneId secondChanceReply(Stage& s) {
 // The parting advice; waits for a key without asking for one, then the game
 // is over.
 SceneId wiseWordsEnding(Stage& s) {
-  s.portrait(Heading::Says, kWiseWords, "");
+  s.portrait(Heading::Says, kWiseWords, "Grand Master Kradox smiles gently, his brows level");
   s.waitForKey();
   return SceneId::End;
 }
@@ -207,9 +212,10 @@ SceneId plea(Stage& s) {
   }
   const PleaAnswer& answer = answerTo(s.prompt("", s.game.pleaReply));
 
-  s.portrait(Heading::Replies, kAnswerBrowToNose, "");
-  s.line(std::string(kAnswerRowPrefix) + std::string(answer.answer));
-  s.lines(kAnswerOpenMouthToNeck);
+  // One panel, so that the answer is said as the master's speech.
+  const std::string panel = std::string(kAnswerBrowToNose) + "\n" + std::string(kAnswerRowPrefix) +
+                            std::string(answer.answer) + std::string(kAnswerOpenMouthToNeck);
+  s.portrait(Heading::Replies, panel, "Grand Master Kradox answers, his mouth wide open");
   s.pause(5);
   s.clear();
   return answer.next;

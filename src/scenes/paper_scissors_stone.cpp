@@ -53,17 +53,23 @@ constexpr std::string_view kStone = R"(
  \__________/)";
 
 // One hand as each side announces it. Only the master's stone has an empty
-// row between his choice line and the picture.
+// row between his choice line and the picture. The listener hears whose hand
+// each picture is and what it shows.
 struct Hand {
   std::string_view heroChoice;
   std::string_view masterChoice;
   std::string_view picture;
+  std::string_view heroShows;
+  std::string_view masterShows;
 };
 
 constexpr std::array<Hand, 3> kHands = {{
-    {" You Chose... Paper", "                            ...Paper!", kPaper},
-    {"You Chose... Scissors", "                            ...Scissors", kScissors},
-    {"You Chose... Stone", "                            ...Stone\n", kStone},
+    {" You Chose... Paper", "                            ...Paper!", kPaper,
+     "The hero's hand: a flat sheet of paper", "The master's hand: a flat sheet of paper"},
+    {"You Chose... Scissors", "                            ...Scissors", kScissors,
+     "The hero's hand: a pair of open scissors", "The master's hand: a pair of open scissors"},
+    {"You Chose... Stone", "                            ...Stone\n", kStone,
+     "The hero's hand: a round speckled stone", "The master's hand: a round speckled stone"},
 }};
 
 constexpr std::int16_t kWin = 1;
@@ -110,7 +116,7 @@ SceneId paperScissorsStone(Stage& s) {
   s.lead(kPortraitLead);
   s.line(kHands[hero].heroChoice);
   s.line("");
-  s.lines(kHands[hero].picture);
+  s.picture(kHands[hero].heroShows, kHands[hero].picture);
   s.line("");
   s.line(" Grand Master Kradox Chose...");
   s.pause(3);
@@ -119,7 +125,7 @@ SceneId paperScissorsStone(Stage& s) {
   s.game.outcome = s.draw(3);
   const auto master = static_cast<std::size_t>(s.game.outcome - 1);
   s.lines(kHands[master].masterChoice);
-  s.lines(kHands[master].picture);
+  s.picture(kHands[master].masterShows, kHands[master].picture);
   s.game.pssResult = kResult[hero][master];
   s.pause(2);
   s.line(kResultLine[static_cast<std::size_t>(s.game.pssResult - 1)]);

@@ -13,50 +13,60 @@ using script::kNoPause;
 
 // The mind attack; the last frame, which names the hero, is played apart.
 constexpr Frame kTelekinesis[] = {
-    {kFightLead, script::kMasterStance, 1},
+    {kFightLead, script::kMasterStance, 1,
+     "The hero and Grand Master Kradox stand a few steps apart"},
     {kFightLead, R"(
                Yoga Meditation-  o     ()
            Telekenetic Attack!  -1-   <||>
                                 -'-    /\)",
-     2},
+     2, "The hero sits cross-legged in meditation before the master",
+     "Yoga Meditation\nTelekenetic Attack!"},
     {kFightLead, R"(
                            OMM-  o     ()
                                 -1-   <||>
                                 -'-    /\)",
-     2},
+     2, "The hero meditates and chants", "OMM"},
     {kFightLead, R"(
                                  o    (**)   -Aaaargh! My head!
                                 -1-   -||-
                                 -'-    /\)",
-     2},
+     2, "The mind attack strikes Grand Master Kradox's head; he cries out", "Aaaargh! My head!"},
     {kFightLead, R"(
                                  o     **
                                 -1-   -**-
                                 -'-    /\)",
-     1},
+     1, "Grand Master Kradox begins to break apart"},
     {kFightLead, R"(
                                  o     **
                                 -1-   ****
                                 -'-    /\)",
-     1},
+     1, "Grand Master Kradox crumbles to pieces"},
     {kFightLead, R"(
                                  o
                                 -1-    **
                                 -'-   ****)",
-     2},
+     2, "Grand Master Kradox collapses into a heap of rubble"},
 };
 
-constexpr Frame kChampionSpeaks = {kFightLead, R"(
+constexpr Frame kChampionSpeaks = {
+    kFightLead, R"(
       Your days are over, now I-  o
       am the champion!           <1\)",
-                                   kNoPause};
-// The master's last words run on into the hero's name.
-constexpr std::string_view kDamnYou = "                                 /|  ** -Damn you ";
+    kNoPause, "The hero gloats over the master's remains; the master curses him",
+    "Your days are over, now I am the champion!"};
+// The master's last words run on into the hero's name. The frame's picture
+// says what the row's start shows; only the words are said.
+constexpr std::string_view kRemains = "                                 /|  ** -";
+constexpr std::string_view kDamnYou = "Damn you ";
 constexpr int kChampionSpeaksPause = 5;
 
 constexpr int kLamentPause = 8;
-constexpr std::string_view kLaments[] = {
-    R"(
+struct Lament {
+  std::string_view panel;
+  std::string_view description;
+};
+constexpr Lament kLaments[] = {
+    {R"(
                  _______________
                 /               \
                |   //==   ==\\   |
@@ -67,7 +77,8 @@ constexpr std::string_view kLaments[] = {
                |    \/     \/    |    nothing left to live for. Waaah!
                 \_______________/
                     |       |)",
-    R"(
+     "Grand Master Kradox weeps"},
+    {R"(
                  _______________
                 /               \
                |   ====   ====   |
@@ -78,7 +89,8 @@ constexpr std::string_view kLaments[] = {
                |                 |    house in Hawaii and my millions of pounds
                 \_______________/     in secret offshore bank accounts.
                     |       |)",
-    R"(
+     "Grand Master Kradox dries his tears"},
+    {R"(
                  _______________
                 /               \
                |  //===   ===\\  |
@@ -89,6 +101,7 @@ constexpr std::string_view kLaments[] = {
                |    \_______/    |
                 \_______________/
                     |       |)",
+     "Grand Master Kradox grins"},
 };
 
 constexpr std::string_view kCongratulation = R"(
@@ -101,21 +114,17 @@ constexpr std::string_view kCongratulation = R"(
 
           Press space to enjoy your life as champion (while it lasts)!)";
 
-struct ChampionFrame {
-  std::string_view hero;
-  int pause;
-};
-constexpr ChampionFrame kChampion[] = {
-    {R"(
+constexpr Frame kChampion[] = {
+    {kFightLead, R"(
                                   o
                                  (1)
                                  / \)",
-     3},
-    {R"(
+     3, "The hero stands alone, the new champion"},
+    {kFightLead, R"(
                        Woo Hoo!- \o/
                                   1
                                  / \)",
-     4},
+     4, "The hero cheers with his arms raised", "Woo Hoo!"},
 };
 constexpr std::string_view kChampionIndent = "                   ";
 constexpr std::string_view kChampionTitle = " Kradox Fighter Champion";
@@ -140,6 +149,7 @@ SceneId telekineticVictory(Stage& s) {
   }
   s.frame(kChampionSpeaks);
   // Pieces, not one row: a long name moves to the next row by itself.
+  s.console().printInline(kRemains);
   s.inlineText(kDamnYou);
   s.line(s.game.playerName);
   s.pause(kChampionSpeaksPause);
@@ -149,8 +159,8 @@ SceneId telekineticVictory(Stage& s) {
 // The won game stays on screen 5 s more, then three portraits of 8 s each.
 SceneId masterLament(Stage& s) {
   s.pause(5);
-  for (const std::string_view lament : kLaments) {
-    s.portrait(Heading::None, lament, "");
+  for (const Lament& lament : kLaments) {
+    s.portrait(Heading::None, lament.panel, lament.description);
     s.pause(kLamentPause);
   }
   return SceneId::Coronation;
@@ -164,8 +174,9 @@ SceneId coronation(Stage& s) {
   s.lines(kCongratulation);
   s.waitForKey();
 
-  for (const ChampionFrame& f : kChampion) {
-    s.frame({kFightLead, f.hero, kNoPause});
+  for (const Frame& f : kChampion) {
+    // The champion line follows the picture before the frame's pause.
+    s.frame({f.lead, f.art, kNoPause, f.picture, f.said});
     s.line("");
     // Pieces, not one row: a long name pushes the title to the next row.
     s.inlineText(kChampionIndent);

@@ -319,6 +319,15 @@ TEST(Plea, EveryReplyGetsItsAnswerAndItsRoad) {
     EXPECT_EQ(row.substr(29, 2), "- ");
     // The answer fits on its row: the panel's next row is untouched.
     EXPECT_EQ(trimmedRow(shots[3], 15), "        |    /       \\    |");
+    // A listener hears the heading, the picture and the answer alone, as
+    // the master's speech; then the screen is cleared.
+    const std::vector<std::string>& said = b.platform.transcript().lines();
+    ASSERT_GE(said.size(), 4u);
+    const std::vector<std::string> answerScreen(said.end() - 4, said.end());
+    EXPECT_EQ(answerScreen[0], "The Grand Master Replies");
+    EXPECT_EQ(answerScreen[1].front(), '[');
+    EXPECT_EQ(answerScreen[2], std::string(c.answer).substr(2));
+    EXPECT_EQ(answerScreen[3], "");
   }
 }
 

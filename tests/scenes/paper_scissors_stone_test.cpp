@@ -31,11 +31,12 @@ struct Hand {
   std::string heroLine;
   std::string masterLine;
   const Picture& picture;
+  const char* name;  // as a listener hears the picture named
 };
 const Hand kHands[] = {
-    {"a", " You Chose... Paper", at(28, "...Paper!"), kPaper},
-    {"b", "You Chose... Scissors", at(28, "...Scissors"), kScissors},
-    {"c", "You Chose... Stone", at(28, "...Stone"), kStone},
+    {"a", " You Chose... Paper", at(28, "...Paper!"), kPaper, "paper"},
+    {"b", "You Chose... Scissors", at(28, "...Scissors"), kScissors, "scissors"},
+    {"c", "You Chose... Stone", at(28, "...Stone"), kStone, "stone"},
 };
 
 const std::string kWin = at(14, "YOU WIN!");
@@ -149,6 +150,19 @@ TEST(PaperScissorsStone, EachOfTheNinePairsGivesItsResultAndRoad) {
     expectLasts(both.at - mine.at, {3});
     expectLasts(result.at - both.at, {2});
     expectLasts(b.platform.now() - result.at, {3});
+
+    // A listener hears which hand each picture shows, and whose it is.
+    std::vector<std::string> pictures;
+    for (const std::string& line : b.platform.transcript().lines()) {
+      if (!line.empty() && line.front() == '[') {
+        pictures.push_back(line);
+      }
+    }
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_NE(pictures[0].find("hero"), std::string::npos) << pictures[0];
+    EXPECT_NE(pictures[0].find(hero.name), std::string::npos) << pictures[0];
+    EXPECT_NE(pictures[1].find("master"), std::string::npos) << pictures[1];
+    EXPECT_NE(pictures[1].find(master.name), std::string::npos) << pictures[1];
   }
 }
 

@@ -95,6 +95,10 @@ TEST(TelekineticVictory, TheNameFollowsDamnYouUnlessItDoesNotFit) {
     EXPECT_EQ(trimmedRow(shots[7], 14), c.row14);
     EXPECT_EQ(trimmedRow(shots[7], 15), "");
     EXPECT_EQ(shots[7].screen.rowText(13).substr(0, 50), damnYou);
+    // The master's last words are said with the name, wherever it stands,
+    // and without the remains beside them.
+    const std::vector<std::string>& said = b.platform.transcript().lines();
+    EXPECT_EQ(said.back(), trimmed("Damn you " + c.name));
   }
 }
 
