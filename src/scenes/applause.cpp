@@ -17,6 +17,9 @@ constexpr std::array<std::string_view, 4> kCheers = {
     "                Phwoar! Great skills!",
 };
 
+constexpr std::string_view kApplause = "The crowd cheers, line after line, all over the screen";
+constexpr std::string_view kCheer = "Phwoar! Great skills!";
+
 constexpr std::int16_t kPraiseWin = 5;
 constexpr std::int16_t kChallengeWin = 10;
 
@@ -30,11 +33,14 @@ SceneId applauseAfterPause(Stage& s) {
 
 // 200 applause lines, each at an indent drawn anew, under whatever the
 // finisher left (no clear: they scroll it away), then 4 s to enjoy them.
+// They are said as one cheer and its count: the indents are the picture.
 SceneId applause(Stage& s) {
   s.repeat(kApplauseLines, [&s] {
     s.game.outcome = s.draw(static_cast<int>(kCheers.size()));
-    s.line(kCheers[static_cast<std::size_t>(s.game.outcome - 1)]);
+    s.pictureRow(kCheers[static_cast<std::size_t>(s.game.outcome - 1)]);
   });
+  s.describe(kApplause);
+  s.sayRepeated(kCheer, kApplauseLines);
   s.pause(4);
   return SceneId::WinTally;
 }

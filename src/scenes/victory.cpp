@@ -149,7 +149,7 @@ SceneId telekineticVictory(Stage& s) {
   }
   s.frame(kChampionSpeaks);
   // Pieces, not one row: a long name moves to the next row by itself.
-  s.console().printInline(kRemains);
+  s.pictureInline(kRemains);
   s.inlineText(kDamnYou);
   s.line(s.game.playerName);
   s.pause(kChampionSpeaksPause);

@@ -73,6 +73,14 @@ void Stage::picture(std::string_view description, std::string_view rows) {
   console_.transcript().picture(description);
 }
 
+void Stage::describe(std::string_view description) {
+  console_.transcript().picture(description);
+}
+
+void Stage::sayRepeated(std::string_view text, long times) {
+  console_.transcript().flood(text, times);
+}
+
 void Stage::line(std::string_view text) {
   console_.printLine(text);
   console_.transcript().say(text);

@@ -77,6 +77,17 @@ class Stage {
   // Prints the rows of a picture (as in Frame::art) with a line end each;
   // the transcript says only `description`.
   void picture(std::string_view description, std::string_view rows);
+  // Prints a piece of a picture inline, said by nothing: the frame it
+  // belongs to has described it already. The cursor stays after it.
+  void pictureInline(std::string_view art) { console_.printInline(art); }
+  // Prints one row of a picture with its line end, said by nothing: a
+  // picture drawn row by row is said once, by `describe`.
+  void pictureRow(std::string_view row) { console_.printLine(row); }
+  // Says a picture's description (in brackets) without printing anything.
+  void describe(std::string_view description);
+  // Says `text` once, with how many times it was printed (for text printed
+  // over and over, like a flood).
+  void sayRepeated(std::string_view text, long times);
   // Prints `count` empty rows, counting with loopCounter.
   void lead(int count);
   // Prints each row of `rows` (as in Frame::art) with a line end; each is a
