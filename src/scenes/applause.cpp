@@ -9,6 +9,11 @@ namespace {
 
 constexpr int kApplauseLines = 200;
 
+// A listener hears the applause once: what it looks like, then the cheer
+// itself. The lines in between print and say nothing more.
+constexpr std::string_view kApplausePicture =
+    "The crowd cheers the hero 200 times, all over the screen";
+
 // The applause line at the indent of each value of its draw of 4.
 constexpr std::array<std::string_view, 4> kCheers = {
     " Phwoar! Great skills!",
@@ -30,10 +35,17 @@ SceneId applauseAfterPause(Stage& s) {
 
 // 200 applause lines, each at an indent drawn anew, under whatever the
 // finisher left (no clear: they scroll it away), then 4 s to enjoy them.
+// The transcript says the picture with the first line and the cheer with
+// the last.
 SceneId applause(Stage& s) {
   s.repeat(kApplauseLines, [&s] {
     s.game.outcome = s.draw(static_cast<int>(kCheers.size()));
-    s.line(kCheers[static_cast<std::size_t>(s.game.outcome - 1)]);
+    const std::string_view cheer = kCheers[static_cast<std::size_t>(s.game.outcome - 1)];
+    if (s.game.loopCounter == static_cast<float>(kApplauseLines)) {
+      s.line(cheer);
+    } else {
+      s.picture(s.game.loopCounter == 1 ? kApplausePicture : std::string_view{}, cheer);
+    }
   });
   s.pause(4);
   return SceneId::WinTally;
