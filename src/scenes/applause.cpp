@@ -41,10 +41,12 @@ SceneId applause(Stage& s) {
   s.repeat(kApplauseLines, [&s] {
     s.game.outcome = s.draw(static_cast<int>(kCheers.size()));
     const std::string_view cheer = kCheers[static_cast<std::size_t>(s.game.outcome - 1)];
-    if (s.game.loopCounter == static_cast<float>(kApplauseLines)) {
+    if (s.game.loopCounter == 1.0f) {
+      s.picture(kApplausePicture, cheer);
+    } else if (s.game.loopCounter == static_cast<float>(kApplauseLines)) {
       s.line(cheer);
     } else {
-      s.picture(s.game.loopCounter == 1 ? kApplausePicture : std::string_view{}, cheer);
+      s.picture({}, cheer);  // printed, not said again
     }
   });
   s.pause(4);

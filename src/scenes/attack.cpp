@@ -80,7 +80,7 @@ constexpr Frame kKnockout[] = {
                                   o          _[8]_
                                  )" "\xAA" R"(1)
                                  / \       O)", 1,
-     "The hero stands, fist still raised; the body springs up"},
+     "The hero stands, fist still raised; the headless body springs up"},
     {kFightLead, R"(
                                   o
                                  (1)         _[8]_
@@ -131,7 +131,7 @@ constexpr Frame kTearOut[] = {
                                 o/8
                                (1      O
                                / \    ___)",
-     1, "They lie on the ground; the hero still holds the body up"},
+     1, "The head, arm and legs lie on the ground; the hero holds the body up"},
 };
 
 // The splits, the head butt and the send-off.
