@@ -9,6 +9,8 @@ namespace {
 using script::Frame;
 using script::kFightLead;
 
+// The two standing placements, as a listener hears them.
+
 constexpr std::string_view kFarCaptions = R"(
  You're the little runt on the left..See him? Thats you.
 So what do you want to do?)";
@@ -22,7 +24,8 @@ constexpr Frame kMissed = {kFightLead, R"(
                                  o   O   -You Missed!
                                 (1)_[8]
                                 /   / \)",
-                           1};
+                           1, "The hero kicks across the gap and misses; the challenger jeers",
+                           "You Missed!"};
 
 // The hero drops a row into the splits; the challenger stands a column on.
 constexpr Frame kSplits = {kFightLead, R"(
@@ -32,7 +35,7 @@ constexpr Frame kSplits = {kFightLead, R"(
 
 
                               The Splitz !)",
-                           3};
+                           3, "The hero drops into the splits, his arms raised", "The Splitz !"};
 
 }  // namespace
 
@@ -46,7 +49,7 @@ SceneId stepBack(Stage& s) {
 // The far stance, a second to look at it, and the first approach prompt.
 // Blocks on the pause and the reply; an unmatched reply steps in, as "a" does.
 SceneId farApproach(Stage& s) {
-  s.frame({kFightLead, script::kFarStance, script::kNoPause});
+  s.frame({kFightLead, script::kFarStance, script::kNoPause, script::kFarStancePicture});
   s.lines(kFarCaptions);
   s.pause(1);
   s.prompt(kFarMenu, s.game.approachReply);
@@ -67,7 +70,7 @@ SceneId stepIn(Stage& s) {
 // The near stance and the second approach prompt, at once. Blocks on the
 // reply; an unmatched reply walks into the challenger, as "a" does.
 SceneId nearApproach(Stage& s) {
-  s.frame({kFightLead, script::kNearStance, script::kNoPause});
+  s.frame({kFightLead, script::kNearStance, script::kNoPause, script::kNearStancePicture});
   s.line(kNearCaption);
   s.prompt(kNearMenu, s.game.approachReply);
   return script::choose(s.game.approachReply,

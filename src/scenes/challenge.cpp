@@ -35,7 +35,7 @@ constexpr std::string_view kQuestion = R"(
 // ("-Damn. " ends in a blank in the script; a blank at the end of a row looks
 // the same as none, so the art leaves it out.)
 constexpr Frame kEncounter[] = {
-    {kFightLead, kMasterStance, 1, "The hero and Grand Master Kradox stand face to face"},
+    {kFightLead, kMasterStance, 1, script::kMasterStancePicture},
     {kFightLead, R"(
          I have no fear of you-  o     ()
                                 (1-   <||>

@@ -13,8 +13,7 @@ using script::kNoPause;
 
 // The mind attack; the last frame, which names the hero, is played apart.
 constexpr Frame kTelekinesis[] = {
-    {kFightLead, script::kMasterStance, 1,
-     "The hero and Grand Master Kradox stand a few steps apart"},
+    {kFightLead, script::kMasterStance, 1, script::kMasterStancePicture},
     {kFightLead, R"(
                Yoga Meditation-  o     ()
            Telekenetic Attack!  -1-   <||>

@@ -49,6 +49,13 @@ inline constexpr std::string_view kMasterStance = R"(
                                 (1)   <||>
                                 / \    /\)";
 
+// What each placement shows, for the transcript.
+inline constexpr std::string_view kFarStancePicture = "The two fighters stand a step apart";
+inline constexpr std::string_view kNearStancePicture =
+    "The two fighters stand face to face, touching";
+inline constexpr std::string_view kMasterStancePicture =
+    "The hero and Grand Master Kradox stand a few steps apart";
+
 // The usual leads.
 inline constexpr int kFightLead = 10;  // three art rows: the legs on the 13th row
 inline constexpr int kTallLead = 9;    // one more art row above the heads

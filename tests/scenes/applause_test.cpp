@@ -72,6 +72,20 @@ TEST(Applause, TwoHundredLinesEachAtTheIndentItsDrawGives) {
   EXPECT_TRUE(lastedPause(0, platform.now(), 4));
 }
 
+// However many lines the crowd prints, a listener hears its picture and its
+// cheer once, after what the finisher left.
+TEST(Applause, IsHeardAsOnePictureAndTheCheer) {
+  SceneBench b;
+  b.stage.line("the finisher's last row");
+  b.run(scenes::applause);
+  const std::vector<std::string>& said = b.platform.transcript().lines();
+  ASSERT_EQ(said.size(), 3u) << b.transcript();
+  EXPECT_EQ(said[0], "the finisher's last row");
+  EXPECT_EQ(said[1].front(), '[');
+  EXPECT_EQ(said[1].back(), ']');
+  EXPECT_EQ(said[2], std::string(kCheer) + " [200 times]");
+}
+
 TEST(Applause, KnockoutApplauseWaitsOneSecondAndKeysCutOnlyThePauses) {
   SceneBench b;
   EXPECT_EQ(b.run(scenes::applauseAfterPause), SceneId::Applause);

@@ -71,6 +71,7 @@ TEST_P(Transcripts, SayEveryWordWhileItsScreenStands) {
   Game game;
   setUp(game, road);
   int checked = 0;
+  int words = 0;
   game.platform.onBlock([&](const console::VirtualPlatform::Block& b) {
     const auto& log = game.platform.transcript();
     const auto& lines = log.lines();
@@ -86,7 +87,9 @@ TEST_P(Transcripts, SayEveryWordWhileItsScreenStands) {
         rows += trimmedRow(b.screen, r) + "\n";
       }
     }
-    for (const std::string& word : wordsOf(rows)) {
+    const std::set<std::string> shownWords = wordsOf(rows);
+    words += static_cast<int>(shownWords.size());
+    for (const std::string& word : shownWords) {
       EXPECT_NE(thisScreen.find(word), std::string::npos)
           << "\"" << word << "\" is shown but not said:\n"
           << shown << "\n--- said on this screen ---\n"
@@ -96,6 +99,8 @@ TEST_P(Transcripts, SayEveryWordWhileItsScreenStands) {
   });
   game.play();
   EXPECT_GT(checked, 0);
+  RecordProperty("screens", checked);
+  RecordProperty("words", words);
 }
 
 // Pictures are described, never spelled out: every line is words, a
@@ -109,8 +114,13 @@ TEST_P(Transcripts, SayNoArt) {
   bool reply = false;  // the line after the mark is what the player typed
   for (const std::string& line : game.platform.transcript().lines()) {
     const bool mark = !line.empty() && line.front() == '?';
-    if (reply || mark || line.empty() || line.front() == '[') {
+    if (reply || mark || line.empty()) {
       reply = mark;
+      continue;
+    }
+    if (line.front() == '[') {
+      EXPECT_EQ(line.back(), ']') << "a line of art: \"" << line << "\"";
+      EXPECT_FALSE(wordsOf(line).empty()) << "a line of art: \"" << line << "\"";
       continue;
     }
     EXPECT_FALSE(wordsOf(line).empty()) << "a line of art: \"" << line << "\"";

@@ -79,7 +79,8 @@ SceneRun runScene(SceneBench& bench, script::SceneFn scene) {
 }
 
 void showNearStance(SceneBench& bench) {
-  bench.stage.frame({script::kFightLead, script::kNearStance, script::kNoPause});
+  bench.stage.frame(
+      {script::kFightLead, script::kNearStance, script::kNoPause, script::kNearStancePicture});
 }
 
 FightRun runFromNearStance(script::SceneFn scene, int leadingPauses, std::int16_t counterFlag) {
