@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "support/game_harness.h"
-#include "support/said_on_screen.h"
 #include "support/scene_runs.h"
 #include "support/screen_checks.h"
+#include "support/transcript_checks.h"
 
 namespace kradox::testing {
 namespace {

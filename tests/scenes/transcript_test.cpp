@@ -3,7 +3,6 @@
 // screens shows is said while that screen stands.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -13,6 +12,7 @@
 
 #include "support/game_harness.h"
 #include "support/roads.h"
+#include "support/transcript_checks.h"
 
 namespace kradox::testing {
 namespace {
@@ -26,27 +26,6 @@ std::string readFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// The words of a text: runs of two or more letters (a figure's head is one).
-std::set<std::string> wordsOf(std::string_view text) {
-  std::set<std::string> words;
-  std::string word;
-  auto end = [&] {
-    if (word.size() >= 2) {
-      words.insert(word);
-    }
-    word.clear();
-  };
-  for (const char c : text) {
-    if (std::isalpha(static_cast<unsigned char>(c))) {
-      word += c;
-    } else {
-      end();
-    }
-  }
-  end();
-  return words;
 }
 
 class Transcripts : public ::testing::TestWithParam<Road> {};

@@ -1,0 +1,37 @@
+#pragma once
+// Checks of what a listener hears beside what the screen shows.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/game_harness.h"
+
+namespace kradox::testing {
+
+// The words of a text: runs of two or more letters (a figure's head is one).
+std::set<std::string> wordsOf(std::string_view text);
+
+// What a listener has heard while one screen stands, beside the screen.
+struct Heard {
+  console::Screen screen;
+  std::vector<std::string> said;  // the lines since the screen began
+};
+
+// Runs `scene` on `b` and notes what was heard at each block and at the end.
+std::vector<Heard> listen(SceneBench& b, script::SceneFn scene);
+
+// A frame is described once, first, in a few words; every other line heard
+// stands as it is on one of its rows, and every word it shows is heard.
+void expectHeardAsShown(const Heard& h);
+
+// Keeps `bench` checking, at every block, that each line said on the screen
+// now shown (its words, in order) stands in the screen's rows read left to
+// right, top to bottom; picture descriptions are not on the screen and are
+// left out. Replaces any hook `recordBlocks` set. Returns how many lines it
+// will have checked, counted as the bench blocks.
+std::shared_ptr<int> checkSaidLinesStandOnScreen(SceneBench& bench);
+
+}  // namespace kradox::testing
