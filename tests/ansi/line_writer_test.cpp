@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"HomeDelete", {{"abcd", 4}, {"abcd", 0}, {"bcd", 0}}},
                       EditCase{"EscClears", {{"long reply", 10}, {"", 0}, {"a", 1}}},
                       EditCase{"EndAfterHome", {{"abc", 3}, {"abc", 0}, {"abc", 3}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(LineWriter, EndsTheReplyLineAtItsEndWhereverTheCursorIs) {
   LineWriter w;
