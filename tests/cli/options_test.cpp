@@ -44,10 +44,18 @@ const Case kCases[] = {
     {{}, Action::Play, "", false, ""},
     {{"--help"}, Action::Help, "", false, ""},
     {{"--version"}, Action::Version, "", false, ""},
-    // The first of --help and --version wins, and so does anything before them.
+    // The first of --help and --version wins, once every argument is sound:
+    // a wrong one refuses the line wherever they stand.
     {{"--version", "--help"}, Action::Version, "", false, ""},
-    {{"--help", "--bogus"}, Action::Help, "", false, ""},
+    {{"--help", "--version"}, Action::Help, "", false, ""},
+    {{"--record", "a.cast", "--help"}, Action::Help, "", false, ""},
+    {{"--help", "--bogus"}, Action::Fail, "", false, "unknown option '--bogus'"},
     {{"--bogus", "--help"}, Action::Fail, "", false, "unknown option '--bogus'"},
+    {{"--version", "--record"}, Action::Fail, "", false, "option '--record' needs a file name"},
+    {{"--help", "--force"}, Action::Fail, "", false, "option '--force' goes with '--record FILE'"},
+    {{"--version", "--help=me"}, Action::Fail, "", false, "option '--help' takes no argument"},
+    {{"--help", "play"}, Action::Fail, "", false, "unexpected argument 'play'"},
+    {{"--help", "--", "--help"}, Action::Fail, "", false, "unexpected argument '--help'"},
     {{"-h"}, Action::Fail, "", false, "unknown option '-h'"},
     {{"--hel"}, Action::Fail, "", false, "unknown option '--hel'"},
     {{"--help=me"}, Action::Fail, "", false, "option '--help' takes no argument"},
@@ -79,6 +87,38 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, OptionsTable, ::testing::ValuesIn(kCases));
+
+struct Shown {
+  std::string_view text;
+  bool utf8;
+  std::string_view shown;
+};
+
+class PrintableTable : public ::testing::TestWithParam<Shown> {};
+
+TEST_P(PrintableTable, ShowsWhatWouldActOnATerminalAsEscapes) {
+  EXPECT_EQ(printable(GetParam().text, GetParam().utf8), GetParam().shown);
+}
+
+const Shown kShown[] = {
+    {"game.cast", true, "game.cast"},
+    // A title and a clear screen, and a bell.
+    {"\x1b]0;x\a\x1b[2J", true, "\\e]0;x\\x07\\e[2J"},
+    {"a\nb\rc\td", true, "a\\nb\\rc\\td"},
+    {std::string_view("nul\0del\x7f", 8), true, "nul\\x00del\\x7f"},
+    {"back\\slash", true, "back\\\\slash"},
+    // Whole UTF-8 characters stay; a C1 control (U+009B, CSI) and a stray
+    // byte do not.
+    {"h\xc3\xa9ros \xe2\x96\x88", true, "h\xc3\xa9ros \xe2\x96\x88"},
+    {"\xc2\x9b" "2J", true, "\\xc2\\x9b2J"},
+    {"\x9b" "2J", true, "\\x9b2J"},
+    {"cut \xe2\x96", true, "cut \\xe2\\x96"},
+    {"\xc0\xaf", true, "\\xc0\\xaf"},
+    // A single-byte terminal: 0x80 to 0x9f are its controls.
+    {"\x9b" "2J \xe9", false, "\\x9b2J \xe9"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintableTable, ::testing::ValuesIn(kShown));
 
 TEST(Usage, NamesEveryOptionAndTheManual) {
   const std::string usage = usageText();
