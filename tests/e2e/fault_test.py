@@ -374,6 +374,35 @@ def group_job_control():
         check(pty_game.modes_of(sh.pty.slave) == sh.modes, "the terminal's modes changed")
     finally:
         sh.close()
+    ctrl_z_is_a_key()
+
+
+def ctrl_z_is_a_key():
+    """In the game's raw mode Ctrl+Z is a key (the bell at a prompt), not a
+    stop; SIGTSTP sent from outside stops it, with the terminal restored
+    until it is continued."""
+    g = Game()
+    try:
+        at_reply(g)
+        bells = g.screen.bells
+        g.send(b"\x1a")
+        g.wait_for(lambda s: s.bells > bells)
+        with open("/proc/%d/stat" % g.pid) as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+        check(state != "T", "Ctrl+Z stopped the game")
+        check(g.screen.row_text(5) == "? ab", "row 5: %r" % g.screen.row_text(5))
+        os.kill(g.pid, signal.SIGTSTP)
+        wait_state(g, "T")
+        check(pty_game.modes_of(g.pty.slave) == g.modes_before, "stopped in the game's modes")
+        os.kill(g.pid, signal.SIGCONT)
+        wait_state(g, "S")
+        g.send(b"c")
+        g.wait_for("? abc")
+        os.kill(g.pid, signal.SIGTERM)
+        check(g.finish() == -signal.SIGTERM, "status")
+        expect_restored(g)
+    finally:
+        g.close()
 
 
 # A crash report ----------------------------------------------------------------
