@@ -39,21 +39,27 @@ std::string baseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The game's own terminal: its keyboard's or its screen's, or /dev/tty.
-bool isOwnTerminal(const struct stat& st) {
-  if (!S_ISCHR(st.st_mode)) {
-    return false;
-  }
-  if (st.st_rdev == makedev(5, 0)) {
-    return true;
+// Why `st` is no place for the recording: the game's own terminal (its
+// keyboard's or its screen's, or /dev/tty), or what it reads its keys from or
+// writes its screen to (a pipe given as /dev/stdin); empty when it is not.
+std::string_view ownSide(const struct stat& st) {
+  constexpr std::string_view kTerminal = "it is the game's own terminal";
+  if (S_ISCHR(st.st_mode) && st.st_rdev == makedev(5, 0)) {
+    return kTerminal;
   }
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
     struct stat own {};
-    if (::isatty(fd) != 0 && ::fstat(fd, &own) == 0 && own.st_rdev == st.st_rdev) {
-      return true;
+    if (::fstat(fd, &own) != 0) {
+      continue;
+    }
+    if (::isatty(fd) != 0 && S_ISCHR(st.st_mode) && own.st_rdev == st.st_rdev) {
+      return kTerminal;
+    }
+    if (!S_ISCHR(own.st_mode) && own.st_dev == st.st_dev && own.st_ino == st.st_ino) {
+      return fd == STDIN_FILENO ? "it is the game's own input" : "it is the game's own output";
     }
   }
-  return false;
+  return {};
 }
 
 // True when one of the game's descriptors is open on `st` (what /dev/stdout,
@@ -190,8 +196,8 @@ std::unique_ptr<RecordingFile> RecordingFile::create(const std::string& path, bo
   }
   struct stat target {};
   const bool resolves = exists && ::stat(path.c_str(), &target) == 0;
-  if (resolves && isOwnTerminal(target)) {
-    return refuse("it is the game's own terminal");
+  if (resolves && !ownSide(target).empty()) {
+    return refuse(ownSide(target));
   }
   if ((resolves && S_ISDIR(target.st_mode)) || baseOf(path).empty()) {
     return refuse(std::strerror(EISDIR));
@@ -247,9 +253,9 @@ std::unique_ptr<RecordingFile> RecordingFile::create(const std::string& path, bo
   }
   struct stat opened {};
   ::fstat(fd, &opened);
-  if (isOwnTerminal(opened)) {
+  if (const std::string_view own = ownSide(opened); !own.empty()) {
     ::close(fd);
-    return refuse("it is the game's own terminal");
+    return refuse(own);
   }
   const bool regular = S_ISREG(opened.st_mode);
   // A second game recording in the same file is refused; a pipe or a device

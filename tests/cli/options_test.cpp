@@ -94,6 +94,10 @@ struct Shown {
   std::string_view shown;
 };
 
+void PrintTo(const Shown& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.text)) << (c.utf8 ? " in UTF-8" : " in Latin-1");
+}
+
 class PrintableTable : public ::testing::TestWithParam<Shown> {};
 
 TEST_P(PrintableTable, ShowsWhatWouldActOnATerminalAsEscapes) {

@@ -968,6 +968,19 @@ def group_recording_file():
                 g.close()
         case("own terminal %s%s" % (name, ", --force" if force else ""), own)
 
+    # Keys from a pipe: that pipe is no place for the recording either.
+    def own_input():
+        keys_read, keys_write = os.pipe()
+        g = Game(stdin=keys_read, args=["--record", "/dev/stdin", "--force"])
+        os.close(keys_read)
+        try:
+            refused_untouched(g, 2, "it is the game's own input")
+        finally:
+            g.close()
+            os.close(keys_write)
+
+    case("own input /dev/stdin, --force", own_input)
+
     # A FIFO is written into, never replaced; so is /dev/null.
     def fifo():
         os.unlink(cast)
