@@ -114,12 +114,18 @@ const Shown kShown[] = {
     // Whole UTF-8 characters stay; a C1 control (U+009B, CSI) and a stray
     // byte do not.
     {"h\xc3\xa9ros \xe2\x96\x88", true, "h\xc3\xa9ros \xe2\x96\x88"},
-    {"\xc2\x9b" "2J", true, "\\xc2\\x9b2J"},
-    {"\x9b" "2J", true, "\\x9b2J"},
+    {"\xc2\x9b"
+     "2J",
+     true, "\\xc2\\x9b2J"},
+    {"\x9b"
+     "2J",
+     true, "\\x9b2J"},
     {"cut \xe2\x96", true, "cut \\xe2\\x96"},
     {"\xc0\xaf", true, "\\xc0\\xaf"},
     // A single-byte terminal: 0x80 to 0x9f are its controls.
-    {"\x9b" "2J \xe9", false, "\\x9b2J \xe9"},
+    {"\x9b"
+     "2J \xe9",
+     false, "\\x9b2J \xe9"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintableTable, ::testing::ValuesIn(kShown));
