@@ -9,6 +9,7 @@ flags, synchronized output and the cursor shape undone in the bytes after
 the last frame, and no input left unread.
 """
 import os
+import re
 import signal
 import sys
 import time
@@ -806,6 +807,32 @@ def group_recording_reader():
                 signal_while(signal.SIGPIPE, moment))
         run("SIGTERM, reader stalled", kind, True,
             signal_while(signal.SIGTERM, lambda g, r: None))
+    # As a user types it: bash's >(head -c 1000), Ctrl+C at the name prompt.
+    sh = Shell()
+    try:
+        err = os.path.join(work, "err")
+        sh.say("%s --record >(head -c 1000 >/dev/null) --force 2>%s; echo STATUS-$((6*7))-$?"
+               % (pty_game.GAME, err))
+        sh.expect(NAME_PROMPT.encode())
+        time.sleep(0.5)
+        os.write(sh.pty.master, b"\x03")
+        sh.expect(b"Hit any key to return to system")
+        time.sleep(0.5)
+        os.write(sh.pty.master, b"x")
+        sh.expect(b"STATUS-42-")
+        status = sh.expect(b"\r\n")
+        with open(err) as f:
+            said = f.read()
+        os.unlink(err)
+        check(status == b"0", "status %r" % status)
+        check(re.fullmatch(r"kradox-fighter: the recording in '/dev/fd/\d+' stopped: "
+                            r"Broken pipe\n", said), "stderr: %r" % said)
+        check(pty_game.modes_of(sh.pty.slave) == sh.modes, "the terminal's modes changed")
+        tried += 1
+    except Failure as e:
+        failures.append(">(head -c 1000) from bash: %s" % e)
+    finally:
+        sh.close()
     os.rmdir(work)
     print("recording-reader cases: %d tried and restored, %d failed" % (tried, len(failures)))
     check(not failures, "\n".join(failures))
