@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +130,39 @@ const Shown kShown[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintableTable, ::testing::ValuesIn(kShown));
+
+// Whatever bytes an argument holds, what is shown has no control left: no
+// C0 byte nor DEL, and in UTF-8 only whole characters above the C1 controls.
+TEST(Printable, LeavesNoControlInAnyBytes) {
+  std::mt19937 random(17);
+  for (int run = 0; run < 3000; ++run) {
+    std::string text(random() % 12, '\0');
+    for (char& c : text) {
+      c = static_cast<char>(random() % 4 == 0 ? 0x80 + random() % 0x30 : random() % 256);
+    }
+    for (const bool utf8 : {true, false}) {
+      const std::string shown = printable(text, utf8);
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto b = static_cast<unsigned char>(shown[i]);
+        ASSERT_FALSE(b < 0x20 || b == 0x7F) << ::testing::PrintToString(text);
+        if (!utf8) {
+          ASSERT_FALSE(b >= 0x80 && b < 0xA0) << ::testing::PrintToString(text);
+        } else if (b >= 0x80) {
+          // A lead byte of at least U+00A0 and its continuation bytes.
+          ASSERT_TRUE(b >= 0xC2) << ::testing::PrintToString(text);
+          ASSERT_FALSE(b == 0xC2 && static_cast<unsigned char>(shown[i + 1]) < 0xA0)
+              << ::testing::PrintToString(text);
+          const std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+          for (std::size_t k = 1; k < len; ++k) {
+            ASSERT_LT(i + k, shown.size());
+            ASSERT_EQ(static_cast<unsigned char>(shown[i + k]) & 0xC0, 0x80);
+          }
+          i += len - 1;
+        }
+      }
+    }
+  }
+}
 
 TEST(Usage, NamesEveryOptionAndTheManual) {
   const std::string usage = usageText();
