@@ -202,13 +202,13 @@ std::unique_ptr<RecordingFile> RecordingFile::create(const std::string& path, bo
   if ((resolves && S_ISDIR(target.st_mode)) || baseOf(path).empty()) {
     return refuse(std::strerror(EISDIR));
   }
-  if (exists && !replace) {
-    return refuse(kExists);
-  }
   // A FIFO or a device named as itself, or what the game holds open under
   // another name, is what the player wants written into.
   const bool special = S_ISFIFO(link.st_mode) || S_ISCHR(link.st_mode);
   const bool into = exists && resolves && (special || heldOpen(target));
+  if (exists && !replace) {
+    return refuse(into ? "it exists (add --force to write into it)" : kExists);
+  }
   if (exists && !into && !S_ISREG(link.st_mode) && !S_ISLNK(link.st_mode)) {
     return refuse("it is not a regular file");
   }

@@ -101,7 +101,9 @@ TEST_F(RecordingFileTest, AnExistingNameIsRefusedWithoutForce) {
   for (const char* name : {"target", "link", "dangling", "fifo"}) {
     const fs::path p = dir / name;
     EXPECT_FALSE(RecordingFile::create(p, false, "head\n", whyNot)) << name;
-    EXPECT_EQ(whyNot, refusal(p, "the file exists (add --force to replace it)"));
+    EXPECT_EQ(whyNot, refusal(p, name == std::string("fifo")
+                                     ? "it exists (add --force to write into it)"
+                                     : "the file exists (add --force to replace it)"));
   }
   EXPECT_EQ(contents(dir / "target"), "keep me\n");
   EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
