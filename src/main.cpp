@@ -23,8 +23,10 @@ namespace {
 
 using namespace kradox;
 
-// Exit statuses besides 0: no terminal to play in, a command line refused.
+// Exit statuses besides 0: no terminal to play in, or the help or version
+// not written; a command line refused.
 constexpr int kNoTerminal = 1;
+constexpr int kNotWritten = 1;
 constexpr int kUsage = 2;
 
 // How long the recording's reader is waited for at the end: while it takes
@@ -43,7 +45,7 @@ int printText(const std::string& text, const char* what) {
   const int error = errno;
   std::fprintf(stderr, "kradox-fighter: cannot write the %s: %s\n", what,
                error != 0 ? std::strerror(error) : "write error");
-  return kNoTerminal;
+  return kNotWritten;
 }
 
 // One error line, its control bytes shown as escapes.
