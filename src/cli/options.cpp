@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include <optional>
+
 #include "cli/version.h"
 
 namespace kradox::cli {
@@ -23,6 +25,9 @@ Options only(Options::Action action) {
 
 Options parseOptions(std::span<const std::string_view> args) {
   Options o;
+  // The first of --help and --version asked for; it is done only when every
+  // other argument is sound too.
+  std::optional<Options::Action> asked;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -31,10 +36,10 @@ Options parseOptions(std::span<const std::string_view> args) {
     }
     if (arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--help") {
-      return only(Options::Action::Help);
-    } else if (arg == "--version") {
-      return only(Options::Action::Version);
+    } else if (arg == "--help" || arg == "--version") {
+      if (!asked) {
+        asked = arg == "--help" ? Options::Action::Help : Options::Action::Version;
+      }
     } else if (arg == "--force") {
       o.force = true;
     } else if (arg == "--screen-reader") {
@@ -63,7 +68,97 @@ Options parseOptions(std::span<const std::string_view> args) {
   if (o.force && !o.recordPath) {
     return failure("option '--force' goes with '--record FILE'");
   }
+  if (asked) {
+    return only(*asked);
+  }
   return o;
+}
+
+std::string printable(std::string_view text, bool utf8) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  auto escapeByte = [&out](unsigned char b) {
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b == 0x7F) {
+      switch (b) {
+        case 0x1B:
+          out += "\\e";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        default:
+          escapeByte(b);
+      }
+      ++i;
+      continue;
+    }
+    if (b == '\\') {
+      // Doubled, so that an escape read back is never a name's own text.
+      out += "\\\\";
+      ++i;
+      continue;
+    }
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    if (!utf8) {
+      // A single-byte terminal takes 0x80 to 0x9f for controls (0x9b: CSI).
+      if (b < 0xA0) {
+        escapeByte(b);
+      } else {
+        out += static_cast<char>(b);
+      }
+      ++i;
+      continue;
+    }
+    // A whole UTF-8 character is kept, but a C1 control (U+0080 to U+009F);
+    // a byte that starts no whole character is escaped alone.
+    std::size_t len = 0;
+    char32_t cp = 0;
+    char32_t least = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+      len = 2, cp = b & 0x1Fu, least = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3, cp = b & 0x0Fu, least = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4, cp = b & 0x07u, least = 0x10000;
+    }
+    bool whole = len > 0 && i + len <= text.size();
+    for (std::size_t k = 1; whole && k < len; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      whole = (c & 0xC0) == 0x80;
+      cp = (cp << 6) | (c & 0x3Fu);
+    }
+    whole = whole && cp >= least && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    if (!whole) {
+      escapeByte(b);
+      ++i;
+    } else if (cp < 0xA0) {
+      for (std::size_t k = 0; k < len; ++k) {
+        escapeByte(static_cast<unsigned char>(text[i + k]));
+      }
+      i += len;
+    } else {
+      out.append(text.substr(i, len));
+      i += len;
+    }
+  }
+  return out;
 }
 
 std::string usageText() {

@@ -24,14 +24,21 @@ struct Options {
 
 // Reads the arguments after the program's name, left to right, GNU-style:
 // long options, "--record FILE" or "--record=FILE", "--" ends the options.
-// --help and --version win as soon as they are read. Pure: it neither looks
-// at files nor prints.
+// Any wrong argument refuses the whole line, wherever --help or --version
+// stands; when all are sound, the first of those two is done. Pure: it
+// neither looks at files nor prints.
 Options parseOptions(std::span<const std::string_view> args);
 
 // The text --help prints, and the one --version prints (each ends in a line
 // end).
 std::string usageText();
 std::string versionText();
+// `text` with every byte that would act on a terminal written as an escape
+// (\e, \n, \r, \t, \xHH; a backslash doubled), so that an error line stays
+// one line and changes nothing on the screen. `utf8`: whole UTF-8 characters
+// are kept (but the C1 controls); otherwise bytes 0x80 to 0x9f are escaped.
+std::string printable(std::string_view text, bool utf8);
+
 // The line that follows an error on the command line.
 inline constexpr std::string_view kTryHelp = "Try 'kradox-fighter --help'.";
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,35 +10,73 @@ namespace kradox::terminal {
 
 // The file a game is recorded in. Each line goes out with a single write(2)
 // as soon as it is appended, so a game ended by a signal or a crash leaves
-// every line written before it whole; a line that cannot be written whole is
-// cut off again.
+// every line written before it whole; a line that cannot be written whole to
+// a file is cut off again. A pipe, a FIFO or a device is never waited for: what
+// its reader has not taken yet is kept (up to kBacklogLimit) and written as it
+// drains; a reader gone (EPIPE) stops the recording without a SIGPIPE, while
+// a SIGPIPE sent from outside is still delivered.
 class RecordingFile {
  public:
-  // Creates the file at `path` and writes `header` to it. An existing file
-  // is replaced only when `replace` is set. Nothing, with one line saying why
-  // in `whyNot`, when the file exists or cannot be written.
+  // More than this many bytes waiting for a slow reader stops the recording.
+  static constexpr std::size_t kBacklogLimit = std::size_t{1} << 20;
+
+  // Makes the recording for `path` and writes `header` to it, without
+  // touching `path` yet: the new file shows there only at commit(). An
+  // existing name (a link too) is refused unless `replace` is set; then it
+  // is replaced at commit(), a link replaced rather than followed. A FIFO or
+  // a character device, or a name for something the game already holds open
+  // (/dev/stdout, /dev/fd/N), is written into instead, never replaced. The
+  // game's own terminal, a folder, a file another game records in, and one
+  // that cannot be written are refused. Nothing, with one line saying why in
+  // `whyNot`, when refused.
   static std::unique_ptr<RecordingFile> create(const std::string& path, bool replace,
                                                std::string_view header, std::string& whyNot);
   ~RecordingFile();
   RecordingFile(const RecordingFile&) = delete;
   RecordingFile& operator=(const RecordingFile&) = delete;
 
-  // Writes `line` at the end of the file; false, with the reason kept in
-  // failure(), when it could not be written whole.
+  // The game starts: the new file takes the name (atomically, by rename,
+  // when it replaces one). False, with the reason in `whyNot`, when the name
+  // was taken meanwhile (by a file without --force, by another game's
+  // recording). Signals are held off while it runs.
+  bool commit(std::string& whyNot);
+  // Writes `line` after the others; never blocks on a reader. False, with
+  // the reason kept in failure(), once the recording has stopped.
   bool append(std::string_view line);
-  // The game never started: removes the file if this program created it.
+  // The game has ended: writes what the reader has not taken yet, waiting
+  // while it takes some at least every `quietMs`, `totalMs` at most. False,
+  // with the reason in failure(), when some was left out.
+  bool finish(int quietMs, int totalMs);
+  // The game never started: nothing of the recording stays, and a name it
+  // would replace is left as it was.
   void discard();
 
-  // Why an append failed; empty while none has.
+  // Why the recording stopped; empty while it has not.
   const std::string& failure() const { return failure_; }
 
  private:
-  RecordingFile(std::string path, int fd, bool created);
+  // How the recording reaches its name.
+  enum class Publish {
+    Nothing,     // it is there already: created under its name, or written into
+    Link,        // an unnamed file, linked under the name (which must be free)
+    LinkOver,    // an unnamed file, linked beside the name and renamed over it
+    RenameOver,  // a hidden file beside the name, renamed over it
+  };
+  RecordingFile(std::string path, int fd, Publish publish, bool regular);
+
+  // Writes what waits for the reader; false once the recording has stopped.
+  bool drainBacklog();
+  void stop(std::string why);
 
   std::string path_;
+  std::string tempPath_;  // the hidden file's name (RenameOver), or the
+                          // file created under `path_` (Nothing); removed by discard()
   int fd_;
-  bool created_;
-  long long size_ = 0;  // the bytes of whole lines written so far
+  Publish publish_;
+  bool regular_;  // a file, not a pipe or a device
+  bool stopped_ = false;
+  std::string backlog_;    // written but not yet taken by the reader
+  std::size_t begun_ = 0;  // bytes at the backlog's front that end a line begun
   std::string failure_;
 };
 

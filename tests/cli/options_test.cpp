@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,10 +45,18 @@ const Case kCases[] = {
     {{}, Action::Play, "", false, ""},
     {{"--help"}, Action::Help, "", false, ""},
     {{"--version"}, Action::Version, "", false, ""},
-    // The first of --help and --version wins, and so does anything before them.
+    // The first of --help and --version wins, once every argument is sound:
+    // a wrong one refuses the line wherever they stand.
     {{"--version", "--help"}, Action::Version, "", false, ""},
-    {{"--help", "--bogus"}, Action::Help, "", false, ""},
+    {{"--help", "--version"}, Action::Help, "", false, ""},
+    {{"--record", "a.cast", "--help"}, Action::Help, "", false, ""},
+    {{"--help", "--bogus"}, Action::Fail, "", false, "unknown option '--bogus'"},
     {{"--bogus", "--help"}, Action::Fail, "", false, "unknown option '--bogus'"},
+    {{"--version", "--record"}, Action::Fail, "", false, "option '--record' needs a file name"},
+    {{"--help", "--force"}, Action::Fail, "", false, "option '--force' goes with '--record FILE'"},
+    {{"--version", "--help=me"}, Action::Fail, "", false, "option '--help' takes no argument"},
+    {{"--help", "play"}, Action::Fail, "", false, "unexpected argument 'play'"},
+    {{"--help", "--", "--help"}, Action::Fail, "", false, "unexpected argument '--help'"},
     {{"-h"}, Action::Fail, "", false, "unknown option '-h'"},
     {{"--hel"}, Action::Fail, "", false, "unknown option '--hel'"},
     {{"--help=me"}, Action::Fail, "", false, "option '--help' takes no argument"},
@@ -79,6 +88,81 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, OptionsTable, ::testing::ValuesIn(kCases));
+
+struct Shown {
+  std::string_view text;
+  bool utf8;
+  std::string_view shown;
+};
+
+void PrintTo(const Shown& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.text)) << (c.utf8 ? " in UTF-8" : " in Latin-1");
+}
+
+class PrintableTable : public ::testing::TestWithParam<Shown> {};
+
+TEST_P(PrintableTable, ShowsWhatWouldActOnATerminalAsEscapes) {
+  EXPECT_EQ(printable(GetParam().text, GetParam().utf8), GetParam().shown);
+}
+
+const Shown kShown[] = {
+    {"game.cast", true, "game.cast"},
+    // A title and a clear screen, and a bell.
+    {"\x1b]0;x\a\x1b[2J", true, "\\e]0;x\\x07\\e[2J"},
+    {"a\nb\rc\td", true, "a\\nb\\rc\\td"},
+    {std::string_view("nul\0del\x7f", 8), true, "nul\\x00del\\x7f"},
+    {"back\\slash", true, "back\\\\slash"},
+    // Whole UTF-8 characters stay; a C1 control (U+009B, CSI) and a stray
+    // byte do not.
+    {"h\xc3\xa9ros \xe2\x96\x88", true, "h\xc3\xa9ros \xe2\x96\x88"},
+    {"\xc2\x9b"
+     "2J",
+     true, "\\xc2\\x9b2J"},
+    {"\x9b"
+     "2J",
+     true, "\\x9b2J"},
+    {"cut \xe2\x96", true, "cut \\xe2\\x96"},
+    {"\xc0\xaf", true, "\\xc0\\xaf"},
+    // A single-byte terminal: 0x80 to 0x9f are its controls.
+    {"\x9b"
+     "2J \xe9",
+     false, "\\x9b2J \xe9"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintableTable, ::testing::ValuesIn(kShown));
+
+// Whatever bytes an argument holds, what is shown has no control left: no
+// C0 byte nor DEL, and in UTF-8 only whole characters above the C1 controls.
+TEST(Printable, LeavesNoControlInAnyBytes) {
+  std::mt19937 random(17);
+  for (int run = 0; run < 3000; ++run) {
+    std::string text(random() % 12, '\0');
+    for (char& c : text) {
+      c = static_cast<char>(random() % 4 == 0 ? 0x80 + random() % 0x30 : random() % 256);
+    }
+    for (const bool utf8 : {true, false}) {
+      const std::string shown = printable(text, utf8);
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto b = static_cast<unsigned char>(shown[i]);
+        ASSERT_FALSE(b < 0x20 || b == 0x7F) << ::testing::PrintToString(text);
+        if (!utf8) {
+          ASSERT_FALSE(b >= 0x80 && b < 0xA0) << ::testing::PrintToString(text);
+        } else if (b >= 0x80) {
+          // A lead byte of at least U+00A0 and its continuation bytes.
+          ASSERT_TRUE(b >= 0xC2) << ::testing::PrintToString(text);
+          ASSERT_FALSE(b == 0xC2 && static_cast<unsigned char>(shown[i + 1]) < 0xA0)
+              << ::testing::PrintToString(text);
+          const std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+          for (std::size_t k = 1; k < len; ++k) {
+            ASSERT_LT(i + k, shown.size());
+            ASSERT_EQ(static_cast<unsigned char>(shown[i + k]) & 0xC0, 0x80);
+          }
+          i += len - 1;
+        }
+      }
+    }
+  }
+}
 
 TEST(Usage, NamesEveryOptionAndTheManual) {
   const std::string usage = usageText();

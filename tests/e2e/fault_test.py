@@ -9,6 +9,7 @@ flags, synchronized output and the cursor shape undone in the bytes after
 the last frame, and no input left unread.
 """
 import os
+import re
 import signal
 import sys
 import time
@@ -374,6 +375,35 @@ def group_job_control():
         check(pty_game.modes_of(sh.pty.slave) == sh.modes, "the terminal's modes changed")
     finally:
         sh.close()
+    ctrl_z_is_a_key()
+
+
+def ctrl_z_is_a_key():
+    """In the game's raw mode Ctrl+Z is a key (the bell at a prompt), not a
+    stop; SIGTSTP sent from outside stops it, with the terminal restored
+    until it is continued."""
+    g = Game()
+    try:
+        at_reply(g)
+        bells = g.screen.bells
+        g.send(b"\x1a")
+        g.wait_for(lambda s: s.bells > bells)
+        with open("/proc/%d/stat" % g.pid) as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+        check(state != "T", "Ctrl+Z stopped the game")
+        check(g.screen.row_text(5) == "? ab", "row 5: %r" % g.screen.row_text(5))
+        os.kill(g.pid, signal.SIGTSTP)
+        wait_state(g, "T")
+        check(pty_game.modes_of(g.pty.slave) == g.modes_before, "stopped in the game's modes")
+        os.kill(g.pid, signal.SIGCONT)
+        wait_state(g, "S")
+        g.send(b"c")
+        g.wait_for("? abc")
+        os.kill(g.pid, signal.SIGTERM)
+        check(g.finish() == -signal.SIGTERM, "status")
+        expect_restored(g)
+    finally:
+        g.close()
 
 
 # A crash report ----------------------------------------------------------------
@@ -557,7 +587,585 @@ def group_partial_write():
     print("partial-write cases: %d tried and restored" % tried)
 
 
+# A recording's reader that goes away or stalls --------------------------------
+
+CAST_CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cast_check.py")
+
+
+def whole_cast(data, where):
+    """`data` is a whole recording that ends at the game's last screen."""
+    import subprocess
+    import tempfile
+    with tempfile.NamedTemporaryFile(suffix=".cast") as f:
+        f.write(data)
+        f.flush()
+        done = subprocess.run([sys.executable, CAST_CHECK, f.name], capture_output=True,
+                              text=True)
+    check(done.returncode == 0, "%s: not a whole recording: %s" % (where, done.stderr))
+    check(MASTER_END.encode() in data, "%s: the recording misses the last screen" % where)
+
+
+class Reader:
+    """The recording's reader: a FIFO named on the command line, or a pipe
+    the game inherits and is given as /dev/fd/N (what a shell's >(command)
+    passes). `full`: the pipe is filled before the game starts, so that the
+    reader seems stalled from the first byte."""
+
+    FILLER = b"#" * 4096
+
+    def __init__(self, work, kind, full=False):
+        self.kind = kind
+        self.filled = 0
+        if kind == "fifo":
+            self.path = os.path.join(work, "reader.fifo")
+            os.mkfifo(self.path)
+            self.fd = os.open(self.path, os.O_RDONLY | os.O_NONBLOCK)
+            self.writer = os.open(self.path, os.O_WRONLY | os.O_NONBLOCK) if full else None
+            self.pass_fds = ()
+        else:
+            self.fd, self.writer = os.pipe()
+            os.set_blocking(self.fd, False)
+            self.path = "/dev/fd/%d" % self.writer
+            self.pass_fds = (self.writer,)
+        if full:
+            os.set_blocking(self.writer, False)
+            while True:
+                try:
+                    self.filled += os.write(self.writer, self.FILLER)
+                except BlockingIOError:
+                    break
+        self.got = b""
+
+    def args(self):
+        return ["--record", self.path, "--force"]
+
+    def started(self):
+        """The game holds its own end now."""
+        if self.writer is not None:
+            os.close(self.writer)
+            self.writer = None
+
+    def read(self, most=1 << 20):
+        try:
+            self.got += os.read(self.fd, most)
+        except BlockingIOError:
+            pass
+
+    def read_all(self, quiet=1.0):
+        """Reads until nothing comes for `quiet` seconds or the writer is gone."""
+        end = time.monotonic() + quiet
+        while time.monotonic() < end:
+            try:
+                data = os.read(self.fd, 1 << 20)
+            except BlockingIOError:
+                time.sleep(0.01)
+                continue
+            if not data:
+                return
+            self.got += data
+            end = time.monotonic() + quiet
+
+    def recording(self):
+        return self.got[self.filled:]
+
+    def close(self):
+        for fd in (self.fd, self.writer):
+            if fd is not None:
+                try:
+                    os.close(fd)
+                except OSError:
+                    pass
+        self.fd = self.writer = None
+
+
+def reader_gone_at_header(g, r):
+    pty_game.select.select([r.fd], [], [], pty_game.WAIT)
+    r.close()
+
+
+def reader_gone_mid_flood(g, r):
+    """As head -c 1000: gone after the first thousand bytes, while the
+    welcome is drawn."""
+    end = time.monotonic() + pty_game.WAIT
+    while len(r.got) < 1000 and time.monotonic() < end:
+        g.pump(0.01)
+        r.read(1000 - len(r.got))
+    r.close()
+
+
+def reader_gone_at_reply(g, r):
+    at_reply(g)
+    g.send(b"\x7f\x7f")
+    g.wait_for(lambda s: "? ab" not in s.text())
+    r.read()
+    r.close()
+
+
+def group_recording_reader():
+    import tempfile
+    work = tempfile.mkdtemp(prefix="kradox-reader-")
+    plain = Game()
+    try:
+        check(road_to_master_end(plain) == 0, "status")
+        want = plain.screen.text()
+    finally:
+        plain.close()
+    tried = 0
+    failures = []
+
+    def run(name, kind, full, play):
+        nonlocal tried
+        for leftover in os.listdir(work):
+            os.unlink(os.path.join(work, leftover))
+        r = Reader(work, kind, full)
+        g = Game(args=r.args(), pass_fds=r.pass_fds)
+        r.started()
+        try:
+            play(g, r)
+            expect_restored(g)
+            tried += 1
+        except Failure as e:
+            failures.append("%s (%s): %s" % (name, kind, e))
+        finally:
+            g.close()
+            r.close()
+
+    def gone(moment):
+        def play(g, r):
+            moment(g, r)
+            status = road_to_master_end(g)
+            check(status == 0, "status %s" % status)
+            check(g.screen.text() == want, "last screen:\n%s" % g.screen.text())
+            check(g.stderr == "kradox-fighter: the recording in '%s' stopped: Broken pipe\n"
+                  % r.path, "stderr: %r" % g.stderr)
+        return play
+
+    def stalled_road(g, r):
+        g.skip_to(NAME_PROMPT, reply=True)
+        g.answer("Grand Master Kradox")
+        g.skip_to(MASTER_END)
+        time.sleep(0.3)
+        g.send(b"x")
+        last_key = time.monotonic()
+        status = g.finish()
+        check(status == 0, "status %s" % status)
+        check(g.screen.text() == want, "last screen:\n%s" % g.screen.text())
+        check(g.stderr.startswith("kradox-fighter: the recording in '%s' stopped: its reader "
+                                  "left the last " % r.path) and g.stderr.count("\n") == 1,
+              "stderr: %r" % g.stderr)
+        print("  stalled reader (%s): the game ended %.2f s after the last key was read"
+              % (r.kind, time.monotonic() - last_key))
+
+    def stalled_break(g, r):
+        """Ctrl+C and keys still work while the reader takes nothing."""
+        at_reply(g)
+        g.send(b"\x03")
+        g.wait_for("*Break*")
+        time.sleep(0.3)
+        g.send(b"x")
+        check(g.finish() == 0, "status")
+        check("stopped: its reader left the last " in g.stderr, "stderr: %r" % g.stderr)
+
+    def stalled_then_drained(g, r):
+        """The reader takes nothing during the game, then all at the end:
+        the recording is whole."""
+        g.skip_to(NAME_PROMPT, reply=True)
+        g.answer("Grand Master Kradox")
+        g.skip_to(MASTER_END)
+        time.sleep(0.3)
+        g.send(b"x")
+        r.read_all()
+        status = g.finish()
+        check(status == 0, "status %s" % status)
+        check(g.stderr == "", "stderr: %r" % g.stderr)
+        whole_cast(r.recording(), "drained at the end")
+
+    def signal_while(sig, moment):
+        def play(g, r):
+            moment(g, r)
+            at_reply(g)
+            os.kill(g.pid, sig)
+            status = g.finish()
+            check(status == -sig, "%s: status %s" % (signal_name(sig), status))
+        return play
+
+    def live(g, r):
+        g.wait_for(TITLE)
+        r.read()
+
+    for kind in ("fifo", "pipe"):
+        run("reader gone at the header", kind, False, gone(reader_gone_at_header))
+        run("reader gone mid-flood", kind, False, gone(reader_gone_mid_flood))
+        run("reader gone at the name prompt", kind, False, gone(reader_gone_at_reply))
+        run("stalled reader, the road home", kind, True, stalled_road)
+        run("stalled reader, Ctrl+C", kind, True, stalled_break)
+        run("stalled reader drained at the end", kind, True, stalled_then_drained)
+        # SIGPIPE from outside still ends the game as any fatal signal does.
+        for state, moment in (("live", live), ("gone", reader_gone_at_header),
+                              ("stalled", lambda g, r: None)):
+            run("SIGPIPE from outside, reader %s" % state, kind, state == "stalled",
+                signal_while(signal.SIGPIPE, moment))
+        run("SIGTERM, reader stalled", kind, True,
+            signal_while(signal.SIGTERM, lambda g, r: None))
+    # As a user types it: bash's >(head -c 1000), Ctrl+C at the name prompt.
+    sh = Shell()
+    try:
+        err = os.path.join(work, "err")
+        sh.say("%s --record >(head -c 1000 >/dev/null) --force 2>%s; echo STATUS-$((6*7))-$?"
+               % (pty_game.GAME, err))
+        sh.expect(NAME_PROMPT.encode())
+        time.sleep(0.5)
+        os.write(sh.pty.master, b"\x03")
+        sh.expect(b"Hit any key to return to system")
+        time.sleep(0.5)
+        os.write(sh.pty.master, b"x")
+        sh.expect(b"STATUS-42-")
+        status = sh.expect(b"\r\n")
+        with open(err) as f:
+            said = f.read()
+        os.unlink(err)
+        check(status == b"0", "status %r" % status)
+        check(re.fullmatch(r"kradox-fighter: the recording in '/dev/fd/\d+' stopped: "
+                            r"Broken pipe\n", said), "stderr: %r" % said)
+        check(pty_game.modes_of(sh.pty.slave) == sh.modes, "the terminal's modes changed")
+        tried += 1
+    except Failure as e:
+        failures.append(">(head -c 1000) from bash: %s" % e)
+    finally:
+        sh.close()
+    os.rmdir(work)
+    print("recording-reader cases: %d tried and restored, %d failed" % (tried, len(failures)))
+    check(not failures, "\n".join(failures))
+
+
+# The recording's file -------------------------------------------------------
+
+def refused_untouched(g, status, words):
+    """Refused with one line holding `words`, before the terminal was touched."""
+    got = g.finish()
+    check(got == status, "status %s, expected %s" % (got, status))
+    # With the standard error on the terminal, that line is all it gets.
+    said = g.stderr if g.proc.stderr else g.out.decode("utf-8", "replace")
+    lines = said.splitlines()
+    check(len(lines) == 1 and words in lines[0], "stderr: %r" % said)
+    check(g.out == b"" or not g.proc.stderr and g.out == lines[0].encode() + b"\r\n",
+          "wrote to the terminal: %r" % g.out[:80])
+    expect_restored(g)
+
+
+def played_and_ended(g):
+    at_reply(g)
+    os.kill(g.pid, signal.SIGTERM)
+    status = g.finish()
+    check(status == -signal.SIGTERM, "status %s" % status)
+    expect_restored(g)
+
+
+def contents(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def group_recording_file():
+    import shutil
+    import subprocess
+    import tempfile
+    work = tempfile.mkdtemp(prefix="kradox-file-")
+    cast = os.path.join(work, "game.cast")
+    old = b"keep me\n"
+    tried = 0
+    failures = []
+
+    def fresh():
+        for name in os.listdir(work):
+            path = os.path.join(work, name)
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path)
+            else:
+                os.unlink(path)
+        with open(cast, "wb") as f:
+            f.write(old)
+
+    def case(name, run):
+        nonlocal tried
+        fresh()
+        try:
+            run()
+            tried += 1
+        except Failure as e:
+            failures.append("%s: %s" % (name, e))
+
+    def left_alone(what):
+        check(contents(cast) == old, "%s: the file was touched" % what)
+        check(os.listdir(work) == ["game.cast"], "%s: left %s" % (what, os.listdir(work)))
+
+    # A start refused after the command line was read leaves FILE as it was.
+    def refused_start(how, words):
+        def run():
+            screen = Pty()
+            extra = {"stdout": screen.slave} if how == "split" else {"env": {"TERM": "dumb"}}
+            g = Game(args=["--record", cast, "--force"], **extra)
+            try:
+                refused_untouched(g, 1, words)
+                left_alone(how)
+            finally:
+                g.close()
+                screen.close()
+        return run
+
+    case("--force, TERM=dumb", refused_start("dumb", "TERM=dumb"))
+    case("--force, split terminals", refused_start("split", "different terminals"))
+
+    def refused_start_no_terminal():
+        done = subprocess.run([pty_game.GAME, "--record", cast, "--force"],
+                              stdin=subprocess.DEVNULL, capture_output=True)
+        check(done.returncode == 1, "status %s" % done.returncode)
+        left_alone("output not a terminal")
+
+    case("--force, output not a terminal", refused_start_no_terminal)
+
+    # A link is replaced with --force, never followed; refused without.
+    def link(target, force):
+        def run():
+            os.unlink(cast)
+            aim = os.path.join(work, target)
+            os.symlink(aim, cast)
+            g = Game(args=["--record", cast] + (["--force"] if force else []))
+            try:
+                if not force:
+                    refused_untouched(g, 2, "the file exists (add --force to replace it)")
+                    check(os.readlink(cast) == aim, "the link changed")
+                    return
+                played_and_ended(g)
+            finally:
+                g.close()
+            check(not os.path.islink(cast), "the link is still there")
+            check(contents(cast).startswith(b'{"version": 2'), "not a recording")
+            check(not os.path.exists(os.path.join(work, "nowhere")), "the link was followed")
+            if target == "target":
+                check(contents(aim) == old, "the link's target was written")
+            check(sorted(os.listdir(work)) == sorted(["game.cast"] + (
+                ["target"] if target == "target" else [])), "left %s" % os.listdir(work))
+        return run
+
+    for target in ("target", "nowhere"):
+        for force in (True, False):
+            def with_target(target=target, force=force):
+                if target == "target":
+                    with open(os.path.join(work, "target"), "wb") as f:
+                        f.write(old)
+                link(target, force)()
+            case("a link to %s%s" % (target, ", --force" if force else ""), with_target)
+
+    # A second game recording in the same file is refused while the first runs.
+    def second_game(force):
+        def run():
+            first = Game(args=["--record", cast, "--force"])
+            try:
+                at_reply(first)
+                second = Game(args=["--record", cast] + (["--force"] if force else []))
+                try:
+                    refused_untouched(second, 2, "another game is recording in it" if force
+                                      else "the file exists")
+                finally:
+                    second.close()
+                os.kill(first.pid, signal.SIGTERM)
+                check(first.finish() == -signal.SIGTERM, "the first game's status")
+                expect_restored(first)
+            finally:
+                first.close()
+            done = subprocess.run([sys.executable, CAST_CHECK, cast], capture_output=True)
+            check(done.returncode == 0, "the first game's recording: %r" % done.stdout)
+        return run
+
+    case("a second game, --force", second_game(True))
+    case("a second game", second_game(False))
+
+    # The game's own terminal, by any name, is refused before it is touched.
+    for name, force in (("/dev/tty", True), ("/dev/tty", False), ("/dev/stdout", True),
+                        ("/dev/stdin", True), ("/dev/stderr", True), ("pty", True)):
+        def own(name=name, force=force):
+            p = Pty()
+            path = os.ttyname(p.slave) if name == "pty" else name
+            g = Game(pty=p, args=["--record", path] + (["--force"] if force else []),
+                     stderr_to_terminal=name == "/dev/stderr")
+            try:
+                refused_untouched(g, 2, "it is the game's own terminal")
+            finally:
+                g.close()
+        case("own terminal %s%s" % (name, ", --force" if force else ""), own)
+
+    # Keys from a pipe: that pipe is no place for the recording either.
+    def own_input():
+        keys_read, keys_write = os.pipe()
+        g = Game(stdin=keys_read, args=["--record", "/dev/stdin", "--force"])
+        os.close(keys_read)
+        try:
+            refused_untouched(g, 2, "it is the game's own input")
+        finally:
+            g.close()
+            os.close(keys_write)
+
+    case("own input /dev/stdin, --force", own_input)
+
+    # A FIFO is written into, never replaced; so is /dev/null.
+    def fifo():
+        os.unlink(cast)
+        os.mkfifo(cast)
+        reader = os.open(cast, os.O_RDONLY | os.O_NONBLOCK)
+        got = b""
+        g = Game(args=["--record", cast, "--force"])
+        try:
+            at_reply(g)
+            os.kill(g.pid, signal.SIGTERM)
+            check(g.finish() == -signal.SIGTERM, "status")
+            expect_restored(g)
+            while True:
+                data = os.read(reader, 1 << 20)
+                if not data:
+                    break
+                got += data
+        finally:
+            g.close()
+            os.close(reader)
+        check(pty_game.stat.S_ISFIFO(os.lstat(cast).st_mode), "the FIFO was replaced")
+        check(got.startswith(b'{"version": 2') and got.endswith(b"\n"), "read %r" % got[:80])
+
+    case("a FIFO, --force", fifo)
+
+    def dev_null():
+        g = Game(args=["--record", "/dev/null", "--force"])
+        try:
+            played_and_ended(g)
+            check(g.stderr == "", "stderr: %r" % g.stderr)
+        finally:
+            g.close()
+        check(pty_game.stat.S_ISCHR(os.stat("/dev/null").st_mode), "/dev/null replaced")
+
+    case("/dev/null, --force", dev_null)
+
+    # Appended: a file cut during the game gets no hole of NUL bytes.
+    def cut_meanwhile():
+        os.unlink(cast)
+        g = Game(args=["--record", cast])
+        try:
+            g.wait_for(TITLE)
+            os.truncate(cast, 0)
+            at_reply(g)
+            os.kill(g.pid, signal.SIGTERM)
+            g.finish()
+            expect_restored(g)
+        finally:
+            g.close()
+        data = contents(cast)
+        check(data and b"\0" not in data, "%d NUL bytes in %d" % (data.count(b"\0"), len(data)))
+
+    case("a file cut during the game", cut_meanwhile)
+
+    shutil.rmtree(work)
+    print("recording-file cases: %d tried, %d failed" % (tried, len(failures)))
+    check(not failures, "\n".join(failures))
+
+
+# Descriptors 0, 1 and 2 closed -------------------------------------------------
+
+def group_descriptors():
+    import subprocess
+    import tempfile
+    work = tempfile.mkdtemp(prefix="kradox-fds-")
+    tried = 0
+    failures = []
+    # With no keyboard, the game plays as with </dev/null: to the name
+    # prompt, where the keys run out.
+    quiet = Game(stdin=subprocess.DEVNULL)
+    try:
+        check(quiet.finish() == 0, "</dev/null: status")
+        want = quiet.screen.text()
+    finally:
+        quiet.close()
+
+    for closed in ((0,), (0, 2), (2,), (1,), (0, 1, 2)):
+        for record in (False, True):
+            name = "closed %s%s" % (closed, ", recording" if record else "")
+            cast = os.path.join(work, "game%d.cast" % tried)
+            args = ["--record", cast] if record else []
+            g = Game(args=args, closed=closed)
+            try:
+                if 1 in closed:
+                    status = g.finish()
+                    check(status == 1, "status %s" % status)
+                    check(2 in closed or "the output is not a terminal" in g.stderr,
+                          "stderr: %r" % g.stderr)
+                    check(not os.path.exists(cast), "a game never started left its recording")
+                elif 0 in closed:
+                    status = g.finish()
+                    check(status == 0, "status %s" % status)
+                    check(g.screen.text() == want, "screen:\n%s" % g.screen.text())
+                else:
+                    at_reply(g)
+                    g.send(b"\x03")
+                    g.wait_for("*Break*")
+                    time.sleep(0.3)
+                    g.send(b"x")
+                    check(g.finish() == 0, "status")
+                check(g.stderr == "" or 1 in closed, "stderr: %r" % g.stderr)
+                expect_restored(g)
+                if record and 1 not in closed:
+                    done = subprocess.run([sys.executable, CAST_CHECK, cast],
+                                          capture_output=True, text=True)
+                    check(done.returncode == 0, "recording: %s" % done.stderr)
+                tried += 1
+            except Failure as e:
+                failures.append("%s: %s" % (name, e))
+            finally:
+                g.close()
+    import shutil
+    shutil.rmtree(work)
+    print("closed-descriptor cases: %d tried, %d failed" % (tried, len(failures)))
+    check(not failures, "\n".join(failures))
+
+
+# Error lines that stay one line ------------------------------------------------
+
+def group_command_line():
+    """What a command line holds never acts on the terminal: the error line
+    shows its control bytes as escapes, and nothing else is written."""
+    tried = 0
+    cases = [
+        (["\x1b]0;x\x07\x1b[2J"],
+         "kradox-fighter: unexpected argument '\\e]0;x\\x07\\e[2J'"),
+        (["--bogus\x1b[31m"], "kradox-fighter: unknown option '--bogus\\e[31m'"),
+        (["--record", "/no/such\ndir/x.cast"],
+         "kradox-fighter: cannot record in '/no/such\\ndir/x.cast': No such file or directory"),
+        (["--record=/no/\xc2\x9b2J"],
+         "kradox-fighter: cannot record in '/no/\\xc2\\x9b2J': No such file or directory"),
+        (["--record=/no/h\xc3\xa9ros\\"],
+         "kradox-fighter: cannot record in '/no/h\xc3\xa9ros\\\\': No such file or directory"),
+        (["--help", "\r\x08"], "kradox-fighter: unexpected argument '\\r\\x08'"),
+    ]
+    for args, line in cases:
+        raw = [a.encode("latin-1") for a in args]
+        g = Game(args=raw, stderr_to_terminal=True)
+        try:
+            status = g.finish()
+            usage = line.startswith("kradox-fighter: unexpected") or "option" in line
+            check(status == 2, "%r: status %s" % (args, status))
+            want = line.encode("latin-1") + b"\r\n"
+            if usage:
+                want += b"Try 'kradox-fighter --help'.\r\n"
+            check(g.out == want, "%r: the terminal got %r, expected %r" % (args, g.out, want))
+            expect_restored(g)
+            tried += 1
+        finally:
+            g.close()
+    print("command-line cases: %d tried" % tried)
+
+
 GROUPS = {
+    "recording_file": group_recording_file,
+    "descriptors": group_descriptors,
+    "command_line": group_command_line,
+    "recording_reader": group_recording_reader,
     "partial_write": group_partial_write,
     "flood": group_flood,
     "signals": group_signals,

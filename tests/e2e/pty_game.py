@@ -12,6 +12,7 @@ import re
 import resource
 import select
 import signal
+import stat
 import struct
 import subprocess
 import termios
@@ -248,10 +249,15 @@ class Game:
     """The game in a pty of its own, as a session leader with it as its
     controlling terminal. The terminal answers the device attributes query;
     with `kitty`, the keyboard protocol's and synchronized output's too, and
-    given a `cursor_style`, DECRQSS for the cursor style."""
+    given a `cursor_style`, DECRQSS for the cursor style. `args` go on the
+    command line, `pass_fds` stay open in the game, and the descriptors in
+    `closed` are closed before it starts; `stderr_to_terminal` writes the
+    standard error to the pty too, as a shell leaves it (self.stderr is then
+    empty)."""
 
     def __init__(self, env=None, nonblocking=False, ignore=(), cursor_style=None,
-                 stdin=None, stdout=None, pty=None, kitty=False, dev_tty=False):
+                 stdin=None, stdout=None, pty=None, kitty=False, dev_tty=False,
+                 args=(), pass_fds=(), closed=(), stderr_to_terminal=False):
         if not GAME:
             raise Failure("set GAME to the kradox-fighter binary")
         self.pty = pty or Pty()
@@ -282,11 +288,15 @@ class Game:
                 os.dup2(os.open("/dev/tty", os.O_RDWR), 0)
             for sig in ignore:
                 signal.signal(sig, signal.SIG_IGN)
+            for fd in closed:
+                os.close(fd)
 
         self.proc = subprocess.Popen(
-            [GAME], stdin=stdin if stdin is not None else slave,
-            stdout=stdout if stdout is not None else slave, stderr=subprocess.PIPE,
-            env=full_env, preexec_fn=child, close_fds=True, restore_signals=True)
+            [GAME, *args], stdin=stdin if stdin is not None else slave,
+            stdout=stdout if stdout is not None else slave,
+            stderr=slave if stderr_to_terminal else subprocess.PIPE,
+            env=full_env, preexec_fn=child, close_fds=True, restore_signals=True,
+            pass_fds=pass_fds)
         self.pid = self.proc.pid
 
     # Reading the terminal --------------------------------------------------
@@ -371,7 +381,8 @@ class Game:
             self.pump(0.05)
         while self._readable() and self.pump(0):
             pass
-        self.stderr = self.proc.stderr.read().decode("utf-8", "replace")
+        self.stderr = (self.proc.stderr.read().decode("utf-8", "replace")
+                       if self.proc.stderr else "")
         return self.proc.returncode
 
     def restored(self, initial_shape=None):
@@ -388,7 +399,8 @@ class Game:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
-        self.proc.stderr.close()
+        if self.proc.stderr:
+            self.proc.stderr.close()
         self.pty.close()
 
 

@@ -23,6 +23,8 @@ case_options() {
   local table
   table=$(cat <<TABLE
 --bogus|2|kradox-fighter: unknown option '--bogus'\n$TRY
+--help --bogus|2|kradox-fighter: unknown option '--bogus'\n$TRY
+--version --record|2|kradox-fighter: option '--record' needs a file name\n$TRY
 -x|2|kradox-fighter: unknown option '-x'\n$TRY
 --record|2|kradox-fighter: option '--record' needs a file name\n$TRY
 --record --force|2|kradox-fighter: option '--record' needs a file name\n$TRY
@@ -57,7 +59,7 @@ TABLE
   [ ! -e "$WORK/new.cast" ] || fail "a game that did not start left its recording"
 
   local a
-  for a in --help "--help --bogus" "--version" "--version --record"; do
+  for a in --help "--help --version" "--version" "--version --record x.cast"; do
     timeout 10 "$GAME" $a </dev/null >"$WORK/out" 2>"$WORK/err" || fail "'$a': status $?"
     [ ! -s "$WORK/err" ] || fail "'$a' wrote to standard error: $(cat "$WORK/err")"
   done
@@ -69,6 +71,14 @@ TABLE
   done
   [ "$(timeout 10 "$GAME" --version </dev/null)" = "kradox-fighter ${VERSION:?}" ] ||
     fail "version: $(timeout 10 "$GAME" --version)"
+  # A usage or a version that cannot be written says so.
+  for a in help version; do
+    got_status=0
+    timeout 10 "$GAME" --$a </dev/null >/dev/full 2>"$WORK/err" || got_status=$?
+    [ "$got_status" = 1 ] || fail "--$a >/dev/full: status $got_status"
+    [ "$(cat "$WORK/err")" = "kradox-fighter: cannot write the $a: No space left on device" ] ||
+      fail "--$a >/dev/full said \"$(cat "$WORK/err")\""
+  done
 }
 
 # In a real terminal a refused command line writes its lines and nothing
