@@ -5,8 +5,8 @@
 # byte) still breaks, and the terminal's modes are the same afterwards.
 # Needs kitty, Xvfb, xdotool and python3. Usage: GAME=path/to/kradox-fighter kitty_check.sh
 #
-# Every step waits on the screen, never on a fixed time, so a busy machine
-# only makes it slower. Whether Shift cut the title's pauses short is read
+# Every check waits for what it looks for on the screen (up to a minute),
+# never for a fixed time, so a busy machine only makes it slower. Whether Shift cut the title's pauses short is read
 # from the game's own clock: the game records itself (--record), and a pause
 # cut short is one shorter than its second.
 set -euo pipefail
