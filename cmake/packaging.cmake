@@ -1,13 +1,15 @@
 # Installation and the Debian package.
 #
-# The program goes to games/ under the prefix, as Debian installs games
-# (/usr/games, /usr/local/games, both on a player's PATH); the manual page to
-# share/man/man6, where man looks for section 6. The version is the one of
-# project().
+# The program goes to bin/ under the prefix: /usr/bin from the package,
+# /usr/local/bin by default, ~/.local/bin with --prefix ~/.local, each on the
+# PATH of root and of a user alike (Debian's root has no /usr/games on its
+# PATH, and a user's ~/.profile adds ~/.local/bin only). The manual page goes
+# to share/man/man6, which man finds beside any bin/ on the PATH. The version
+# is the one of project().
 include(GNUInstallDirs)
 
-set(KRADOX_INSTALL_GAMESDIR "games" CACHE STRING
-    "Where the program is installed, relative to the prefix (games, or bin)")
+set(KRADOX_INSTALL_GAMESDIR "bin" CACHE STRING
+    "Where the program is installed, relative to the prefix (bin, or games)")
 install(TARGETS kradox-fighter RUNTIME DESTINATION ${KRADOX_INSTALL_GAMESDIR} COMPONENT game)
 
 set(KRADOX_PACKAGE_CONTACT "Kradox Fighter maintainers <kradox-fighter@localhost>" CACHE STRING

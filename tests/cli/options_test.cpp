@@ -8,12 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace kradox::cli {
 namespace {
 
 using Action = Options::Action;
 
 struct Case {
+  const char* name;
   std::vector<std::string_view> args;
   Action action;
   std::string recordPath;  // empty: none
@@ -42,54 +45,158 @@ TEST_P(OptionsTable, ReadsTheCommandLine) {
 }
 
 const Case kCases[] = {
-    {{}, Action::Play, "", false, ""},
-    {{"--help"}, Action::Help, "", false, ""},
-    {{"--version"}, Action::Version, "", false, ""},
+    {"no arguments", {}, Action::Play, "", false, ""},
+    {"help", {"--help"}, Action::Help, "", false, ""},
+    {"version", {"--version"}, Action::Version, "", false, ""},
     // The first of --help and --version wins, once every argument is sound:
     // a wrong one refuses the line wherever they stand.
-    {{"--version", "--help"}, Action::Version, "", false, ""},
-    {{"--help", "--version"}, Action::Help, "", false, ""},
-    {{"--record", "a.cast", "--help"}, Action::Help, "", false, ""},
-    {{"--help", "--bogus"}, Action::Fail, "", false, "unknown option '--bogus'"},
-    {{"--bogus", "--help"}, Action::Fail, "", false, "unknown option '--bogus'"},
-    {{"--version", "--record"}, Action::Fail, "", false, "option '--record' needs a file name"},
-    {{"--help", "--force"}, Action::Fail, "", false, "option '--force' goes with '--record FILE'"},
-    {{"--version", "--help=me"}, Action::Fail, "", false, "option '--help' takes no argument"},
-    {{"--help", "play"}, Action::Fail, "", false, "unexpected argument 'play'"},
-    {{"--help", "--", "--help"}, Action::Fail, "", false, "unexpected argument '--help'"},
-    {{"-h"}, Action::Fail, "", false, "unknown option '-h'"},
-    {{"--hel"}, Action::Fail, "", false, "unknown option '--hel'"},
-    {{"--help=me"}, Action::Fail, "", false, "option '--help' takes no argument"},
-    {{"--force=yes", "--record", "a"},
+    {"version before help", {"--version", "--help"}, Action::Version, "", false, ""},
+    {"help version", {"--help", "--version"}, Action::Help, "", false, ""},
+    {"record a cast help", {"--record", "a.cast", "--help"}, Action::Help, "", false, ""},
+    {"help before a wrong option",
+     {"--help", "--bogus"},
+     Action::Fail,
+     "",
+     false,
+     "unknown option '--bogus'"},
+    {"wrong option before help",
+     {"--bogus", "--help"},
+     Action::Fail,
+     "",
+     false,
+     "unknown option '--bogus'"},
+    {"version record",
+     {"--version", "--record"},
+     Action::Fail,
+     "",
+     false,
+     "option '--record' needs a file name"},
+    {"help force",
+     {"--help", "--force"},
+     Action::Fail,
+     "",
+     false,
+     "option '--force' goes with '--record FILE'"},
+    {"version help me",
+     {"--version", "--help=me"},
+     Action::Fail,
+     "",
+     false,
+     "option '--help' takes no argument"},
+    {"help play", {"--help", "play"}, Action::Fail, "", false, "unexpected argument 'play'"},
+    {"help help",
+     {"--help", "--", "--help"},
+     Action::Fail,
+     "",
+     false,
+     "unexpected argument '--help'"},
+    {"short h", {"-h"}, Action::Fail, "", false, "unknown option '-h'"},
+    {"cut short help", {"--hel"}, Action::Fail, "", false, "unknown option '--hel'"},
+    {"help with a value",
+     {"--help=me"},
+     Action::Fail,
+     "",
+     false,
+     "option '--help' takes no argument"},
+    {"force with a value",
+     {"--force=yes", "--record", "a"},
      Action::Fail,
      "",
      false,
      "option '--force' takes no argument"},
-    {{"--record"}, Action::Fail, "", false, "option '--record' needs a file name"},
-    {{"--record="}, Action::Fail, "", false, "option '--record' needs a file name"},
-    {{"--record", ""}, Action::Fail, "", false, "option '--record' needs a file name"},
+    {"record without a name",
+     {"--record"},
+     Action::Fail,
+     "",
+     false,
+     "option '--record' needs a file name"},
+    {"record with an empty value",
+     {"--record="},
+     Action::Fail,
+     "",
+     false,
+     "option '--record' needs a file name"},
+    {"record with an empty name",
+     {"--record", ""},
+     Action::Fail,
+     "",
+     false,
+     "option '--record' needs a file name"},
     // A forgotten name does not turn the next option into one.
-    {{"--record", "--force"}, Action::Fail, "", false, "option '--record' needs a file name"},
-    {{"--record", "--help"}, Action::Fail, "", false, "option '--record' needs a file name"},
-    {{"--record", "game.cast"}, Action::Play, "game.cast", false, ""},
-    {{"--record=game.cast"}, Action::Play, "game.cast", false, ""},
-    {{"--record=-odd.cast"}, Action::Play, "-odd.cast", false, ""},
-    {{"--record", "game.cast", "--force"}, Action::Play, "game.cast", true, ""},
-    {{"--force", "--record", "game.cast"}, Action::Play, "game.cast", true, ""},
-    {{"--record", "a.cast", "--record", "b.cast"}, Action::Play, "b.cast", false, ""},
-    {{"--force"}, Action::Fail, "", false, "option '--force' goes with '--record FILE'"},
-    {{"play"}, Action::Fail, "", false, "unexpected argument 'play'"},
-    {{"-"}, Action::Fail, "", false, "unexpected argument '-'"},
+    {"record before force",
+     {"--record", "--force"},
+     Action::Fail,
+     "",
+     false,
+     "option '--record' needs a file name"},
+    {"record before help",
+     {"--record", "--help"},
+     Action::Fail,
+     "",
+     false,
+     "option '--record' needs a file name"},
+    {"record and a name", {"--record", "game.cast"}, Action::Play, "game.cast", false, ""},
+    {"record with a value", {"--record=game.cast"}, Action::Play, "game.cast", false, ""},
+    {"record with a value like an option",
+     {"--record=-odd.cast"},
+     Action::Play,
+     "-odd.cast",
+     false,
+     ""},
+    {"record then force",
+     {"--record", "game.cast", "--force"},
+     Action::Play,
+     "game.cast",
+     true,
+     ""},
+    {"force then record",
+     {"--force", "--record", "game.cast"},
+     Action::Play,
+     "game.cast",
+     true,
+     ""},
+    {"the last record wins",
+     {"--record", "a.cast", "--record", "b.cast"},
+     Action::Play,
+     "b.cast",
+     false,
+     ""},
+    {"force alone",
+     {"--force"},
+     Action::Fail,
+     "",
+     false,
+     "option '--force' goes with '--record FILE'"},
+    {"an argument", {"play"}, Action::Fail, "", false, "unexpected argument 'play'"},
+    {"a lone dash", {"-"}, Action::Fail, "", false, "unexpected argument '-'"},
     // "--" ends the options: what follows is an argument, and the game takes none.
-    {{"--"}, Action::Play, "", false, ""},
-    {{"--record", "a.cast", "--"}, Action::Play, "a.cast", false, ""},
-    {{"--", "--help"}, Action::Fail, "", false, "unexpected argument '--help'"},
-    {{"--", "--"}, Action::Fail, "", false, "unexpected argument '--'"},
+    {"double dash alone", {"--"}, Action::Play, "", false, ""},
+    {"double dash after record", {"--record", "a.cast", "--"}, Action::Play, "a.cast", false, ""},
+    {"help after double dash",
+     {"--", "--help"},
+     Action::Fail,
+     "",
+     false,
+     "unexpected argument '--help'"},
+    {"screen reader", {"--screen-reader"}, Action::Play, "", false, ""},
+    {"screen reader with a value",
+     {"--screen-reader=yes"},
+     Action::Fail,
+     "",
+     false,
+     "option '--screen-reader' takes no argument"},
+    {"double dash after double dash",
+     {"--", "--"},
+     Action::Fail,
+     "",
+     false,
+     "unexpected argument '--'"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, OptionsTable, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsTable, ::testing::ValuesIn(kCases), testing::ByCaseName());
 
 struct Shown {
+  const char* name;
   std::string_view text;
   bool utf8;
   std::string_view shown;
@@ -106,30 +213,33 @@ TEST_P(PrintableTable, ShowsWhatWouldActOnATerminalAsEscapes) {
 }
 
 const Shown kShown[] = {
-    {"game.cast", true, "game.cast"},
+    {"a plain name", "game.cast", true, "game.cast"},
     // A title and a clear screen, and a bell.
-    {"\x1b]0;x\a\x1b[2J", true, "\\e]0;x\\x07\\e[2J"},
-    {"a\nb\rc\td", true, "a\\nb\\rc\\td"},
-    {std::string_view("nul\0del\x7f", 8), true, "nul\\x00del\\x7f"},
-    {"back\\slash", true, "back\\\\slash"},
+    {"a title and a clear", "\x1b]0;x\a\x1b[2J", true, "\\e]0;x\\x07\\e[2J"},
+    {"line ends and a tab", "a\nb\rc\td", true, "a\\nb\\rc\\td"},
+    {"nul and del", std::string_view("nul\0del\x7f", 8), true, "nul\\x00del\\x7f"},
+    {"a backslash", "back\\slash", true, "back\\\\slash"},
     // Whole UTF-8 characters stay; a C1 control (U+009B, CSI) and a stray
     // byte do not.
-    {"h\xc3\xa9ros \xe2\x96\x88", true, "h\xc3\xa9ros \xe2\x96\x88"},
-    {"\xc2\x9b"
+    {"whole UTF-8 characters", "h\xc3\xa9ros \xe2\x96\x88", true, "h\xc3\xa9ros \xe2\x96\x88"},
+    {"a C1 control in UTF-8",
+     "\xc2\x9b"
      "2J",
      true, "\\xc2\\x9b2J"},
-    {"\x9b"
+    {"a stray C1 byte",
+     "\x9b"
      "2J",
      true, "\\x9b2J"},
-    {"cut \xe2\x96", true, "cut \\xe2\\x96"},
-    {"\xc0\xaf", true, "\\xc0\\xaf"},
+    {"a cut UTF-8 character", "cut \xe2\x96", true, "cut \\xe2\\x96"},
+    {"an overlong form", "\xc0\xaf", true, "\\xc0\\xaf"},
     // A single-byte terminal: 0x80 to 0x9f are its controls.
-    {"\x9b"
+    {"a single-byte terminal",
+     "\x9b"
      "2J \xe9",
      false, "\\x9b2J \xe9"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, PrintableTable, ::testing::ValuesIn(kShown));
+INSTANTIATE_TEST_SUITE_P(Cases, PrintableTable, ::testing::ValuesIn(kShown), testing::ByCaseName());
 
 // Whatever bytes an argument holds, what is shown has no control left: no
 // C0 byte nor DEL, and in UTF-8 only whole characters above the C1 controls.
@@ -164,11 +274,20 @@ TEST(Printable, LeavesNoControlInAnyBytes) {
   }
 }
 
+TEST(Options, ScreenReaderIsReadWithTheOthers) {
+  const std::string_view args[] = {"--screen-reader", "--record", "a.cast"};
+  const Options o = parseOptions(args);
+  EXPECT_EQ(o.action, Action::Play);
+  EXPECT_TRUE(o.screenReader);
+  EXPECT_EQ(o.recordPath.value_or(""), "a.cast");
+  EXPECT_FALSE(parseOptions({}).screenReader);
+}
+
 TEST(Usage, NamesEveryOptionAndTheManual) {
   const std::string usage = usageText();
   EXPECT_TRUE(usage.starts_with("Usage: kradox-fighter "));
-  for (const char* word :
-       {"--record FILE", "--force", "--help", "--version", "man 6 kradox-fighter"}) {
+  for (const char* word : {"--record FILE", "--force", "--screen-reader", "--help", "--version",
+                           "man 6 kradox-fighter"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   for (std::size_t start = 0; start < usage.size();) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/game_harness.h"
 
 namespace kradox::testing {
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"EscapeDeletesTheLine", {c('a'), c('b'), k(Key::Escape), c('c')}, "c"},
         EditCase{
             "UpDownAndOthersAreRefused", {k(Key::Up), c('a'), k(Key::Down), k(Key::Other)}, "a"}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+    ByCaseName());
 
 TEST_F(ReplyReader, RefusedKeysBeep) {
   readWith({k(Key::Up), k(Key::Down), c('a'), k(Key::Enter)});

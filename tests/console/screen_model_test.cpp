@@ -108,7 +108,11 @@ INSTANTIATE_TEST_SUITE_P(Values, NumberFormat,
                          ::testing::Values(NumberCase{0, " 0 "}, NumberCase{3, " 3 "},
                                            NumberCase{10, " 10 "}, NumberCase{-1, "-1 "},
                                            NumberCase{-5, "-5 "}, NumberCase{32767, " 32767 "},
-                                           NumberCase{-32768, "-32768 "}));
+                                           NumberCase{-32768, "-32768 "}),
+                         [](const auto& c) {
+                           const int v = c.param.value;
+                           return (v < 0 ? "Minus" : "Plus") + std::to_string(v < 0 ? -v : v);
+                         });
 
 TEST_F(ScreenModel, NumberObeysTheFitRuleAsAWholeItem) {
   console.printInline(std::string(78, 'x'));

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "record/cast_reader.h"
+#include "support/case_names.h"
 
 namespace kradox::record {
 namespace {
 
 struct Escape {
+  const char* name;
   std::string bytes;
   std::string json;
 };
@@ -33,27 +35,30 @@ TEST_P(JsonStringTable, EscapesWhatJsonNeedsAndKeepsValidUtf8) {
 }
 
 const Escape kEscapes[] = {
-    {"", R"("")"},
-    {"Hero", R"("Hero")"},
-    {"say \"hi\"", R"("say \"hi\"")"},
-    {R"(\\==   ==//)", R"("\\\\==   ==//")"},
-    {"\x1b[2J\r\n\a\b\t", R"("\u001b[2J\r\n\u0007\b\t")"},
-    {std::string("\0\x1f\x7f", 3), R"("\u0000\u001f\u007f")"},
-    {"\xc2\xac \xe2\x96\x88 \xf0\x9f\x98\x80", "\"\xc2\xac \xe2\x96\x88 \xf0\x9f\x98\x80\""},
+    {"empty", "", R"("")"},
+    {"plain", "Hero", R"("Hero")"},
+    {"quotes", "say \"hi\"", R"("say \"hi\"")"},
+    {"backslashes", R"(\\==   ==//)", R"("\\\\==   ==//")"},
+    {"controls with short forms", "\x1b[2J\r\n\a\b\t", R"("\u001b[2J\r\n\u0007\b\t")"},
+    {"nul unit separator and delete", std::string("\0\x1f\x7f", 3), R"("\u0000\u001f\u007f")"},
+    {"valid utf-8", "\xc2\xac \xe2\x96\x88 \xf0\x9f\x98\x80",
+     "\"\xc2\xac \xe2\x96\x88 \xf0\x9f\x98\x80\""},
     // Not UTF-8: a lone continuation byte, a Latin-1 byte, a sequence cut
     // short, an overlong form, a surrogate, a value past U+10FFFF.
-    {"\x80", R"("\ufffd")"},
-    {"a\xaa"
+    {"lone continuation byte", "\x80", R"("\ufffd")"},
+    {"latin-1 byte",
+     "a\xaa"
      "b",
      R"("a\ufffdb")"},
-    {"\xe2\x96", R"("\ufffd\ufffd")"},
-    {"\xc0\xaf", R"("\ufffd\ufffd")"},
-    {"\xe0\x80\xaf", R"("\ufffd\ufffd\ufffd")"},
-    {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},
-    {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},
+    {"cut short", "\xe2\x96", R"("\ufffd\ufffd")"},
+    {"overlong", "\xc0\xaf", R"("\ufffd\ufffd")"},
+    {"overlong of three", "\xe0\x80\xaf", R"("\ufffd\ufffd\ufffd")"},
+    {"surrogate", "\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},
+    {"past u+10ffff", "\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, JsonStringTable, ::testing::ValuesIn(kEscapes));
+INSTANTIATE_TEST_SUITE_P(Cases, JsonStringTable, ::testing::ValuesIn(kEscapes),
+                         testing::ByCaseName());
 
 TEST(CastHeader, SaysTheSizeTheStartTheTitleAndTerm) {
   CastHeader h;

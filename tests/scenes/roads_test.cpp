@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "script/endings.h"
+#include "support/case_names.h"
 #include "support/game_harness.h"
 #include "support/roads.h"
 
@@ -41,8 +42,7 @@ TEST_P(Roads, PlaysToItsEnd) {
   EXPECT_TRUE(shows(game.platform.shown(), road.lastScreen)) << game.platform.text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Game, Roads, ::testing::ValuesIn(roads()),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(Game, Roads, ::testing::ValuesIn(roads()), ByCaseName());
 
 TEST(Roads, TogetherVisitEverySceneAndEveryEnd) {
   std::set<SceneId> visited;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "terminal/key_decoder.h"
 
 namespace kradox::terminal {
@@ -49,8 +50,7 @@ const JunkCase kJunk[] = {
     {"CutByTheEnd", "a\x1b[" + std::string(100, '1')},
 };
 
-INSTANTIATE_TEST_SUITE_P(Overlong, DropsJunk, ::testing::ValuesIn(kJunk),
-                         [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Overlong, DropsJunk, ::testing::ValuesIn(kJunk), testing::ByCaseName());
 
 }  // namespace
 }  // namespace kradox::terminal

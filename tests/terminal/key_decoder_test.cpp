@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/case_names.h"
 
 namespace kradox::terminal {
 namespace {
@@ -45,14 +46,6 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
-}
-
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string n;
-  for (const char* p = info.param.name; *p != 0; ++p) {
-    n += std::isalnum(static_cast<unsigned char>(*p)) != 0 ? *p : '_';
-  }
-  return n;
 }
 
 class DecodesKeys : public ::testing::TestWithParam<Case> {};
@@ -101,7 +94,7 @@ const Case kLegacy[] = {
     {"lone escape", "\x1b", {pressOf(Key::Escape)}},
     {"two escapes", "\x1b\x1b", {pressOf(Key::Escape), pressOf(Key::Escape)}},
 };
-INSTANTIATE_TEST_SUITE_P(Legacy, DecodesKeys, ::testing::ValuesIn(kLegacy), caseName);
+INSTANTIATE_TEST_SUITE_P(Legacy, DecodesKeys, ::testing::ValuesIn(kLegacy), testing::ByCaseName());
 
 const Case kKitty[] = {
     {"shift alone", "\x1b[57441;2u", {pressOf(Key::Modifier)}},
@@ -129,7 +122,8 @@ const Case kKitty[] = {
     {"accented text", "\x1b[233;;233u", {charOf(0x82)}},
     {"ctrl with a letter", "\x1b[120;5u", {pressOf(Key::Other)}},
 };
-INSTANTIATE_TEST_SUITE_P(KittyProtocol, DecodesKeys, ::testing::ValuesIn(kKitty), caseName);
+INSTANTIATE_TEST_SUITE_P(KittyProtocol, DecodesKeys, ::testing::ValuesIn(kKitty),
+                         testing::ByCaseName());
 
 const Case kAnswers[] = {
     {"keyboard protocol flags", "\x1b[?0u", {InputEvent{Kind::KittyFlags, {}, 0, 0}}},
@@ -138,7 +132,8 @@ const Case kAnswers[] = {
     {"synchronized output mode", "\x1b[?2026;2$y", {InputEvent{Kind::ModeReport, {}, 2026, 2}}},
     {"secondary attributes are ignored", "\x1b[>1;10;0c", {}},
 };
-INSTANTIATE_TEST_SUITE_P(Answers, DecodesKeys, ::testing::ValuesIn(kAnswers), caseName);
+INSTANTIATE_TEST_SUITE_P(Answers, DecodesKeys, ::testing::ValuesIn(kAnswers),
+                         testing::ByCaseName());
 
 TEST(KeyDecoder, HoldsAnEscapeUntilMoreBytesOrTheTimeOut) {
   KeyDecoder d;
