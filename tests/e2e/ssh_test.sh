@@ -6,6 +6,7 @@
 # the terminal's answers). A road is played to its ending: the last pane is
 # exactly that of the same road played without ssh, the name is what was
 # typed, and the terminal is restored on both sides when the session ends.
+# Then a connection that drops ends the game as a hang-up does.
 #   GAME=build/src/kradox-fighter tests/e2e/ssh_test.sh
 source "$(dirname "$0")/tmux_harness.sh"
 
@@ -120,6 +121,14 @@ ssh-keygen -q -t ed25519 -N '' -f "$WORK/user_key"
 cp "$WORK/user_key.pub" "$WORK/authorized_keys"
 cat >"$WORK/serve.sh" <<SERVE
 #!/bin/sh
+# Outlives a hang-up, to note how the game ended (the game's own SIGHUP
+# stays as found: a trap is not inherited).
+trap 'hung_up=1' HUP
+if [ -e "$WORK/exec_game" ]; then
+  # As a ForceCommand of the game alone: the session is the game's own.
+  echo \$\$ > "$WORK/game_pid"
+  exec "$REAL_GAME"
+fi
 echo "\$TERM" > "$WORK/server_term"
 stty -g > "$WORK/server_before"
 LANG=C.UTF-8 LC_ALL=C.UTF-8 "$REAL_GAME"
@@ -217,4 +226,18 @@ if [ "$got_screen" != "$want_screen" ]; then
 fi
 expect_cursor "$want_cursor"
 [ "$(pane_modes)" = "$fresh_modes" ] || fail "pane modes $(pane_modes), found $fresh_modes"
+
+# A connection that drops: the game ends.
+"${TM[@]}" kill-server
+rm -f "$WORK/pid" "$WORK/status" "$WORK/before" "$WORK/after" "$WORK/game_status"
+touch "$WORK/exec_game"
+start
+skip_to "$NAME_PROMPT" reply
+game_pid=$(cat "$WORK/game_pid")
+kill -KILL "$(pid)"
+for i in $(seq 200); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$game_pid" 2>/dev/null && fail "the game plays on after its connection dropped"
 echo "PASS: ssh"
