@@ -474,7 +474,8 @@ KeyDecoder::Step KeyDecoder::x10Mouse(std::size_t at, std::size_t used) const {
 }
 
 KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::size_t start) const {
-  if (start == at + 2 && start < buffer_.size() && buffer_[start] == '[') {
+  const bool sevenBit = buffer_[at] == static_cast<char>(kEsc);
+  if (sevenBit && start < buffer_.size() && buffer_[start] == '[') {
     // The Linux console's F1 to F5: ESC [ [ A to E.
     if (start + 1 >= buffer_.size()) {
       return expired_ ? Step{buffer_.size() - at, press(Key::Other)} : Step{};
@@ -497,7 +498,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::size_t start) const 
     }
     if (expired_) {
       // Esc [ alone was Alt+[; a sequence cut off, key or report, types nothing.
-      const bool altKey = j == start && start == at + 2;
+      const bool altKey = sevenBit && j == start;
       return {buffer_.size() - at, altKey ? std::optional(press(Key::Other)) : std::nullopt};
     }
     return {};

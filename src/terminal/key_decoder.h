@@ -80,7 +80,7 @@ class KeyDecoder {
   struct Step {
     std::size_t used = 0;  // 0: incomplete, wait for more
     std::optional<InputEvent> event;
-    char opens = 0;       // the control string these bytes begin ('P', ']' ...)
+    char opens = 0;        // the control string these bytes begin ('P', ']' ...)
     bool raw8bit = false;  // begun by a raw C1 byte, so a raw ST may end it
   };
   // A control string being read. Its body is dropped as it comes, however
@@ -99,8 +99,7 @@ class KeyDecoder {
   Step x10Mouse(std::size_t at, std::size_t used) const;
   Step decodeCharacter(std::size_t at) const;
   // An 8-bit introducer (raw, or UTF-8's two bytes); nothing for other bytes.
-  std::optional<Step> decodeC1(std::size_t at, unsigned char c1, std::size_t used,
-                               bool raw) const;
+  std::optional<Step> decodeC1(std::size_t at, unsigned char c1, std::size_t used, bool raw) const;
   // Reads on in the open control string; true when it came to an end (with
   // `out` the answer it was, if any), false while its end is still to come.
   bool readString(std::optional<InputEvent>& out);

@@ -197,16 +197,40 @@ const ReportCase kReports[] = {
     {"apc graphics answer", "\x1b_Gi=31;OK\x1b\\", {}},
     {"pm", "\x1b^private\x1b\\", {}},
     {"sos", "\x1bXstart of string\x07", {}},
-    {"8-bit osc in latin-1", "\x9d" "11;rgb:0/0/0\x9c", {}, kLatin1},
-    {"8-bit dcs in latin-1", "\x90" "1$r4 q\x9c", {InputEvent{Kind::CursorStyle, {}, 0, 4}}, kLatin1},
+    {"8-bit osc in latin-1",
+     "\x9d"
+     "11;rgb:0/0/0\x9c",
+     {},
+     kLatin1},
+    {"8-bit dcs in latin-1",
+     "\x90"
+     "1$r4 q\x9c",
+     {InputEvent{Kind::CursorStyle, {}, 0, 4}},
+     kLatin1},
     {"8-bit apc in latin-1, 7-bit st", "\x9fGi=1;OK\x1b\\", {}, kLatin1},
     {"8-bit csi answer in latin-1", "\x9b?62;22c", {InputEvent{Kind::DeviceAttributes}}, kLatin1},
-    {"8-bit position report in latin-1", "\x9b" "12;40R", {}, kLatin1},
-    {"raw 8-bit osc in utf-8", "\x9d" "11;rgb:0/0/0\x9c", {}},
+    {"8-bit position report in latin-1",
+     "\x9b"
+     "12;40R",
+     {},
+     kLatin1},
+    {"raw 8-bit osc in utf-8",
+     "\x9d"
+     "11;rgb:0/0/0\x9c",
+     {}},
     {"raw 8-bit pm and sos in utf-8", "\x9ex\x9c\x98y\x9c", {}},
-    {"utf-8 encoded osc", "\xc2\x9d" "11;rgb:0/0/0\xc2\x9c", {}},
-    {"utf-8 encoded dcs", "\xc2\x90" "1$r3 q\xc2\x9c", {InputEvent{Kind::CursorStyle, {}, 0, 3}}},
-    {"utf-8 encoded csi report", "\xc2\x9b" "12;40R", {}},
+    {"utf-8 encoded osc",
+     "\xc2\x9d"
+     "11;rgb:0/0/0\xc2\x9c",
+     {}},
+    {"utf-8 encoded dcs",
+     "\xc2\x90"
+     "1$r3 q\xc2\x9c",
+     {InputEvent{Kind::CursorStyle, {}, 0, 3}}},
+    {"utf-8 encoded csi report",
+     "\xc2\x9b"
+     "12;40R",
+     {}},
     {"stray 8-bit st", "\x9c\xc2\x9c", {}},
     {"x10 mouse click", "\x1b[M !!\x1b[M#!!", {}},
     {"x10 mouse far right in utf-8 mode", "\x1b[M \xc3\x80!", {}},
@@ -248,6 +272,8 @@ TEST(KeyDecoder, TakesWhatIsHeldAsItStandsWhenNothingMoreComes) {
       {"esc p alone is alt with p", "\x1bP", {pressOf(Key::Other)}},
       {"esc ] alone is alt with ]", "\x1b]", {pressOf(Key::Other)}},
       {"an 8-bit introducer alone is nothing", "\x9d", {}},
+      {"an 8-bit csi alone is nothing", "\x9b", {}},
+      {"a utf-8 encoded csi alone is nothing", "\xc2\x9b", {}},
       {"a string cut off is dropped", "\x1b]11;rgb:00", {}},
       {"a string cut at its st is dropped", "\x1bP1$r2 q\x1b", {}},
       {"a report cut off is dropped", "\x1b[12;4", {}},
@@ -264,9 +290,9 @@ TEST(KeyDecoder, OnlyBytesThatCanOnlyBeAKeyAreAKeysStart) {
     bool keyStart;
     KeyDecoder::Encoding encoding = KeyDecoder::Encoding::Utf8;
   } cases[] = {
-      {"\x1b", false},     {"\x1b[", false},   {"\x1b[1;5", false},  {"\x1b[?", false},
-      {"\x1bP1$", false},  {"\x1b]", false},   {"\x1b[M", false},    {"\x9b", false},
-      {"\xc2", false},     {"\x1bO", true},    {"\x1b[[", true},     {"\xc3", true},
+      {"\x1b", false},    {"\x1b[", false},         {"\x1b[1;5", false}, {"\x1b[?", false},
+      {"\x1bP1$", false}, {"\x1b]", false},         {"\x1b[M", false},   {"\x9b", false},
+      {"\xc2", false},    {"\x1bO", true},          {"\x1b[[", true},    {"\xc3", true},
       {"\xe2\x95", true}, {"\x1b", false, kLatin1},
   };
   for (const auto& c : cases) {
