@@ -415,6 +415,31 @@ def group_first_byte():
         expect_restored(g)
     finally:
         g.close()
+    # An answer split after its Esc: the Esc alone raised no key-down, so
+    # the pause lasts its time, and at the name prompt nothing is typed.
+    answer = b"\x1bP1$r2 q\x1b\\"
+    for attempt in range(5):
+        g = Game()
+        try:
+            g.wait_for(TITLE)
+            start = time.monotonic()
+            gap = send_split(g, answer, 1)
+            g.wait_for("Of....")
+            took = time.monotonic() - start
+            g.skip_to(NAME_PROMPT, reply=True)
+            g.pump(0.2)
+            gap = max(gap, send_split(g, answer, 1))
+            g.pump(0.3)
+            if gap > 0.02:
+                continue  # this machine was too slow to split it in time
+            check(took >= 0.8, "the pause ended after %.2f s" % took)
+            check(g.screen.row_text(5) == "?", "typed: %r" % g.screen.row_text(5))
+            end_by_sigterm(g)
+            break
+        finally:
+            g.close()
+    else:
+        raise Failure("never wrote the answer's bytes within the Esc wait")
     # An arrow split across reads is still one arrow key.
     for attempt in range(5):
         g = Game()
@@ -443,6 +468,15 @@ def group_first_byte():
         finally:
             g.close()
     raise Failure("never wrote the arrow's bytes within the Esc wait")
+
+
+def send_split(g, data, at):
+    """Writes `data` in two parts, cut at `at`; the time between them."""
+    start = time.monotonic()
+    g.send(data[:at])
+    time.sleep(0.002)
+    g.send(data[at:])
+    return time.monotonic() - start
 
 
 # The cursor's own style ---------------------------------------------------------
