@@ -6,7 +6,8 @@
 # the terminal's answers). A road is played to its ending: the last pane is
 # exactly that of the same road played without ssh, the name is what was
 # typed, and the terminal is restored on both sides when the session ends.
-# Then a connection that drops ends the game as a hang-up does.
+# Then a command asked for runs the game all the same, and a connection
+# that drops ends it.
 #   GAME=build/src/kradox-fighter tests/e2e/ssh_test.sh
 source "$(dirname "$0")/tmux_harness.sh"
 
@@ -118,7 +119,8 @@ rm -f "$WORK/pid" "$WORK/status" "$WORK/before" "$WORK/after"
 # command, which notes its terminal's modes before and after and its status.
 ssh-keygen -q -t ed25519 -N '' -f "$WORK/host_key"
 ssh-keygen -q -t ed25519 -N '' -f "$WORK/user_key"
-cp "$WORK/user_key.pub" "$WORK/authorized_keys"
+# As the README offers it: the key restricted, the account's command forced.
+echo "restrict,pty $(cat "$WORK/user_key.pub")" >"$WORK/authorized_keys"
 cat >"$WORK/serve.sh" <<SERVE
 #!/bin/sh
 # Outlives a hang-up, to note how the game ended (the game's own SIGHUP
@@ -169,13 +171,14 @@ KbdInteractiveAuthentication no
 UsePAM no
 StrictModes no
 PermitRootLogin prohibit-password
-ForceCommand $WORK/serve.sh
-AllowTcpForwarding no
-AllowAgentForwarding no
-AllowStreamLocalForwarding no
-X11Forwarding no
-PermitTunnel no
-PermitUserRC no
+Match User $USER_NAME
+    ForceCommand $WORK/serve.sh
+    AllowTcpForwarding no
+    AllowAgentForwarding no
+    AllowStreamLocalForwarding no
+    X11Forwarding no
+    PermitTunnel no
+    PermitUserRC no
 CONFIG
   "$SSHD" -f "$WORK/sshd_config" -E "$WORK/sshd.log" || continue
   for i in $(seq 100); do
@@ -203,7 +206,7 @@ cat >"$WORK/connect.sh" <<CONNECT
 #!/bin/sh
 exec ssh -q -tt -F /dev/null -p $(cat "$WORK/relay_port") -i "$WORK/user_key" \
   -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o BatchMode=yes \
-  -o ConnectTimeout=30 "$USER_NAME@127.0.0.1"
+  -o ConnectTimeout=30 "$USER_NAME@127.0.0.1" "\$@"
 CONNECT
 chmod +x "$WORK/connect.sh"
 GAME="$WORK/connect.sh"
@@ -227,12 +230,14 @@ fi
 expect_cursor "$want_cursor"
 [ "$(pane_modes)" = "$fresh_modes" ] || fail "pane modes $(pane_modes), found $fresh_modes"
 
-# A connection that drops: the game ends.
+# A command asked for runs the game all the same; and a connection that
+# drops ends it.
 "${TM[@]}" kill-server
 rm -f "$WORK/pid" "$WORK/status" "$WORK/before" "$WORK/after" "$WORK/game_status"
 touch "$WORK/exec_game"
-start
+start "echo A SHELL"
 skip_to "$NAME_PROMPT" reply
+has "A SHELL" && fail "the command asked for ran"
 game_pid=$(cat "$WORK/game_pid")
 kill -KILL "$(pid)"
 for i in $(seq 200); do
