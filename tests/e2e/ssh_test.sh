@@ -49,9 +49,9 @@ pane_modes() {
 # The road: the name typed at the prompt, a bout lost ("a" at each prompt:
 # the challenger strikes first), go home, a key at the last screen. Keys
 # sent while the screen is still on its way come late: the road waits for
-# them where they would land on a reply. Checks
-# on the way that the name is what was typed: the prompt's row, then the
-# get-ready flood's rows, which hold the name and the battle cry only.
+# them where they would land on a reply. Checks on the way that the name is
+# what was typed: the prompt's row, then the get-ready flood's rows, which
+# hold the name and the battle cry only.
 play() {
   local name=$1
   skip_to "$NAME_PROMPT" reply
