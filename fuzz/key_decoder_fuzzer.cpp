@@ -34,6 +34,9 @@ void checkEvent(const InputEvent& e) {
     case InputEvent::Kind::DeviceAttributes:
     case InputEvent::Kind::ModeReport:
       break;
+    case InputEvent::Kind::CursorStyle:
+      require(e.value >= 0 && e.value <= 6, "a cursor style DECSCUSR does not know");
+      break;
     default:
       require(false, "an event of no kind");
   }

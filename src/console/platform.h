@@ -16,8 +16,9 @@ struct KeyWait {
   enum class Status : std::uint8_t { Key, Timeout, Closed };
   Status status = Status::Timeout;
   KeyPress key{};
-  // False for a key whose key-down signal was raised earlier (at its first
-  // byte, by a key-down of its own): it is queued but ends no pause.
+  // False for a key whose key-down signal was raised earlier (once its first
+  // bytes could only be a key, by a key-down of its own): it is queued but
+  // ends no pause.
   bool keyDown = true;
 };
 
@@ -41,8 +42,8 @@ class Platform {
   // Blocks until the next key press or until the monotonic `deadline` (none:
   // no limit). A deadline already past only collects a press that is waiting.
   // Closed means no key can ever come again (end of input). A key may come
-  // in two parts: a key-down (a Modifier press) as soon as it began, then the
-  // key itself, without a key-down, once it is known.
+  // in two parts: a key-down (a Modifier press) as soon as it is sure to be
+  // a key, then the key itself, without a key-down, once it is known.
   virtual KeyWait waitKey(std::optional<Micros> deadline) = 0;
 
   // The program ends: the display keeps its last screen, with the cursor shown

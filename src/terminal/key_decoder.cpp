@@ -11,6 +11,21 @@ using ansi::cp437FromCodepoint;
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kBel = 0x07;
+constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kSub = 0x1A;
+// The 8-bit forms of the introducers and of the string terminator.
+constexpr unsigned char kC1Dcs = 0x90;
+constexpr unsigned char kC1Sos = 0x98;
+constexpr unsigned char kC1Csi = 0x9B;
+constexpr unsigned char kC1St = 0x9C;
+constexpr unsigned char kC1Osc = 0x9D;
+constexpr unsigned char kC1Pm = 0x9E;
+constexpr unsigned char kC1Apc = 0x9F;
+// UTF-8's lead byte of the C1 controls (U+0080 to U+009F, and more).
+constexpr unsigned char kUtf8C1Lead = 0xC2;
+// The first bytes of a string answer kept to recognise it.
+constexpr std::size_t kStringHead = 16;
 // A sequence this long without its final byte is junk, not a key.
 constexpr std::size_t kMaxSequence = 64;
 // Held this long without its final byte, a sequence is dropped as it comes.
@@ -155,12 +170,23 @@ void KeyDecoder::feed(std::string_view bytes) {
 
 std::optional<InputEvent> KeyDecoder::next() {
   std::optional<InputEvent> out;
-  while (!out && pos_ < buffer_.size()) {
+  while (!out) {
+    if (string_.open) {
+      if (!readString(out)) {
+        break;
+      }
+      continue;
+    }
+    if (pos_ >= buffer_.size()) {
+      break;
+    }
     const Step s = decodeAt(pos_);
     if (s.used == 0) {
       break;
     }
-    if (s.event) {
+    if (s.opens != 0) {
+      string_ = {true, s.opens, s.raw8bit, false, base_ + pos_, {}};
+    } else if (s.event) {
       lastStart_ = base_ + pos_;
     }
     pos_ += s.used;
@@ -168,11 +194,98 @@ std::optional<InputEvent> KeyDecoder::next() {
   }
   if (pos_ == buffer_.size()) {
     compact();
-    expired_ = false;
+    if (!string_.open) {
+      expired_ = false;
+    }
   } else if (pos_ > 4096) {
     compact();
   }
   return out;
+}
+
+bool KeyDecoder::holdsKeyStart() const {
+  if (string_.open || pos_ >= buffer_.size()) {
+    return false;
+  }
+  const auto b = static_cast<unsigned char>(buffer_[pos_]);
+  if (b == kEsc) {
+    // Esc with O is a key (SS3, or Alt+O); Esc [ [ is the Linux console's
+    // F1 to F5. Esc [ alone may begin a key or a report, decided at its end.
+    if (pos_ + 1 >= buffer_.size()) {
+      return false;
+    }
+    const char second = buffer_[pos_ + 1];
+    return second == 'O' ||
+           (second == '[' && pos_ + 2 < buffer_.size() && buffer_[pos_ + 2] == '[');
+  }
+  // A character's first bytes; UTF-8's C2 may begin an 8-bit control too.
+  return encoding_ == Encoding::Utf8 && b > kUtf8C1Lead;
+}
+
+bool KeyDecoder::readString(std::optional<InputEvent>& out) {
+  while (pos_ < buffer_.size()) {
+    const auto c = static_cast<unsigned char>(buffer_[pos_]);
+    const bool more = pos_ + 1 < buffer_.size();
+    const auto after = more ? static_cast<unsigned char>(buffer_[pos_ + 1]) : 0;
+    if (c == kBel) {
+      ++pos_;
+      out = closeString();
+      return true;
+    }
+    if (c == kCan || c == kSub) {
+      ++pos_;  // cancelled
+      string_.open = false;
+      return true;
+    }
+    if (c == kEsc || (c == kUtf8C1Lead && encoding_ == Encoding::Utf8)) {
+      if (!more) {
+        break;  // ST or not: the next byte tells
+      }
+      if ((c == kEsc && after == '\\') || (c == kUtf8C1Lead && after == kC1St)) {
+        pos_ += 2;
+        out = closeString();
+        return true;
+      }
+      if (c == kEsc) {
+        // Any other sequence breaks the string off and is read as itself.
+        string_.open = false;
+        return true;
+      }
+    }
+    if (c == kC1St && (encoding_ == Encoding::Latin1 || string_.raw8bit)) {
+      ++pos_;
+      out = closeString();
+      return true;
+    }
+    if (string_.head.size() < kStringHead) {
+      string_.head += static_cast<char>(c);
+    }
+    string_.bodyBegun = true;
+    ++pos_;
+  }
+  if (!expired_) {
+    return false;
+  }
+  // Nothing more came in time. Esc and the introducer alone were Alt with a
+  // key; a string cut off is dropped with whatever it held.
+  pos_ = buffer_.size();
+  string_.open = false;
+  if (!string_.bodyBegun && !string_.raw8bit) {
+    lastStart_ = string_.start;
+    out = press(Key::Other);
+  }
+  return true;
+}
+
+std::optional<InputEvent> KeyDecoder::closeString() {
+  string_.open = false;
+  // DECRQSS's answer for the cursor style: DCS 1 $ r N SP q ST (0 $ r: not known).
+  const std::string_view body = string_.head;
+  if (string_.kind == 'P' && body.size() == 6 && body.substr(0, 3) == "1$r" && body[3] >= '0' &&
+      body[3] <= '6' && body.substr(4) == " q") {
+    return InputEvent{InputEvent::Kind::CursorStyle, {}, 0, body[3] - '0'};
+  }
+  return std::nullopt;
 }
 
 KeyDecoder::Step KeyDecoder::decodeAt(std::size_t at) const {
@@ -198,7 +311,39 @@ KeyDecoder::Step KeyDecoder::decodeAt(std::size_t at) const {
   if (b < 0x80) {
     return {1, press(Key::Other)};
   }
+  if (b < 0xA0) {  // a C1 control, never a UTF-8 lead byte
+    if (const auto c1 = decodeC1(at, b, 1, true)) {
+      return *c1;
+    }
+  }
+  if (b == kUtf8C1Lead && encoding_ == Encoding::Utf8 && at + 1 < buffer_.size()) {
+    if (const auto c1 = decodeC1(at, static_cast<unsigned char>(buffer_[at + 1]), 2, false)) {
+      return *c1;
+    }
+  }
   return decodeCharacter(at);
+}
+
+std::optional<KeyDecoder::Step> KeyDecoder::decodeC1(std::size_t at, unsigned char c1,
+                                                     std::size_t used, bool raw) const {
+  switch (c1) {
+    case kC1Csi:
+      return decodeCsi(at, at + used);
+    case kC1Dcs:
+      return Step{used, std::nullopt, 'P', raw};
+    case kC1Sos:
+      return Step{used, std::nullopt, 'X', raw};
+    case kC1Osc:
+      return Step{used, std::nullopt, ']', raw};
+    case kC1Pm:
+      return Step{used, std::nullopt, '^', raw};
+    case kC1Apc:
+      return Step{used, std::nullopt, '_', raw};
+    case kC1St:
+      return Step{used, std::nullopt};  // the end of a string cut off earlier
+    default:
+      return std::nullopt;
+  }
 }
 
 KeyDecoder::Step KeyDecoder::decodeCharacter(std::size_t at) const {
@@ -252,7 +397,7 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::size_t at) const {
   }
   const auto second = static_cast<unsigned char>(buffer_[at + 1]);
   if (second == '[') {
-    return decodeCsi(at);
+    return decodeCsi(at, at + 2);
   }
   if (second == 'O') {
     // SS3: cursor keys in application mode, the keypad, F1 to F4.
@@ -289,8 +434,15 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::size_t at) const {
         return {j + 1 - at, press(Key::Other)};
     }
   }
-  if (second == 'P' && answers_) {
-    return decodeControlString(at);
+  switch (second) {
+    case 'P':  // DCS
+    case ']':  // OSC
+    case '_':  // APC
+    case '^':  // PM
+    case 'X':  // SOS
+      return {2, std::nullopt, static_cast<char>(second), false};
+    default:
+      break;
   }
   if (second == kEsc || second >= 0x80) {
     return {1, press(Key::Escape)};
@@ -299,40 +451,31 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::size_t at) const {
   return {2, press(Key::Other)};
 }
 
-KeyDecoder::Step KeyDecoder::decodeControlString(std::size_t at) const {
-  // ESC P ... ESC \ (or BEL). The one the game asks for is DECRQSS's answer
-  // for the cursor style: ESC P 1 $ r N SP q ESC \ (0 $ r: not known).
-  std::size_t end = at + 2;
-  std::size_t stLength = 0;
-  for (; end < buffer_.size(); ++end) {
-    if (buffer_[end] == '\a') {
-      stLength = 1;
-      break;
+KeyDecoder::Step KeyDecoder::x10Mouse(std::size_t at, std::size_t used) const {
+  // CSI M and three bytes: the button and the place, each plus 32 (in UTF-8
+  // mode 1005 a byte past 127 comes as a character of two bytes).
+  std::size_t j = at + used;
+  for (int i = 0; i < 3; ++i) {
+    if (j >= buffer_.size()) {
+      return expired_ ? Step{buffer_.size() - at, std::nullopt} : Step{};
     }
-    if (buffer_[end] == static_cast<char>(kEsc) && end + 1 < buffer_.size() &&
-        buffer_[end + 1] == '\\') {
-      stLength = 2;
-      break;
+    const auto c = static_cast<unsigned char>(buffer_[j]);
+    ++j;
+    if (encoding_ == Encoding::Utf8 && c >= 0xC2 && c <= 0xDF) {
+      if (j >= buffer_.size()) {
+        return expired_ ? Step{buffer_.size() - at, std::nullopt} : Step{};
+      }
+      if ((static_cast<unsigned char>(buffer_[j]) & 0xC0U) == 0x80U) {
+        ++j;
+      }
     }
   }
-  if (stLength == 0) {
-    if (end - at > kMaxSequence || expired_) {
-      return {buffer_.size() - at, std::nullopt};
-    }
-    return {};
-  }
-  const std::size_t used = end + stLength - at;
-  const std::string_view body(buffer_.data() + at + 2, end - at - 2);
-  if (body.size() == 6 && body.substr(0, 3) == "1$r" && body[3] >= '0' && body[3] <= '6' &&
-      body.substr(4) == " q") {
-    return {used, InputEvent{InputEvent::Kind::CursorStyle, {}, 0, body[3] - '0'}};
-  }
-  return {used, std::nullopt};
+  return {j - at, std::nullopt};
 }
 
-KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at) const {
-  const std::size_t start = at + 2;
-  if (start < buffer_.size() && buffer_[start] == '[') {
+KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::size_t start) const {
+  const bool sevenBit = buffer_[at] == static_cast<char>(kEsc);
+  if (sevenBit && start < buffer_.size() && buffer_[start] == '[') {
     // The Linux console's F1 to F5: ESC [ [ A to E.
     if (start + 1 >= buffer_.size()) {
       return expired_ ? Step{buffer_.size() - at, press(Key::Other)} : Step{};
@@ -354,8 +497,9 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at) const {
       return {j - at, std::nullopt};
     }
     if (expired_) {
-      return {buffer_.size() - at,
-              j - at > kMaxSequence ? std::nullopt : std::optional(press(Key::Other))};
+      // Esc [ alone was Alt+[; a sequence cut off, key or report, types nothing.
+      const bool altKey = sevenBit && j == start;
+      return {buffer_.size() - at, altKey ? std::optional(press(Key::Other)) : std::nullopt};
     }
     return {};
   }
@@ -390,8 +534,30 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at) const {
   if (!intermediates.empty()) {
     return {used, std::nullopt};
   }
+  if (final == 'M' && params.empty()) {
+    return x10Mouse(at, used);
+  }
 
   const Fields f = parseFields(params);
+  switch (final) {
+    case 'M':  // urxvt's mouse report: CSI button ; column ; row M
+      if (f.size() == 3) {
+        return {used, std::nullopt};
+      }
+      break;
+    case 'R':  // the cursor's position: CSI row ; column R
+      if (f.size() == 2) {
+        return {used, std::nullopt};
+      }
+      break;
+    case 't':  // window reports
+    case 'n':  // status reports
+    case 'c':  // device attributes of other forms
+    case 'x':  // terminal parameters
+      return {used, std::nullopt};
+    default:
+      break;
+  }
   const int mods = field(f, 1, 0, 1) - 1;
   if (field(f, 1, 1, 1) == kRelease) {
     return {used, std::nullopt};

@@ -37,10 +37,17 @@ struct InputEvent {
 // kitty keyboard protocol's CSI u reports (presses, repeats, releases,
 // modifiers alone, the text of a key). No I/O: feed it what read(2) gave.
 //
+// Whatever else a terminal says is no key, however late it comes: control
+// strings (DCS, OSC, APC, PM, SOS, ended by ST or BEL, in their 7-bit and
+// 8-bit forms), mouse, focus, cursor position and window reports, status
+// answers, paste marks. Only the answers the game asks for are events.
+//
 // A lone Esc cannot be told from the start of a sequence until more bytes
 // come or none do: while holdsPartial() is true the caller waits up to
 // kEscapeTimeoutMicros for more input and then calls expire(), after which the
-// held bytes are taken as they stand (a lone Esc is the Esc key).
+// held bytes are taken as they stand (a lone Esc is the Esc key, Esc with
+// the first byte of a control string is Alt with that key, and a control
+// string cut off is dropped).
 class KeyDecoder {
  public:
   enum class Encoding : std::uint8_t { Utf8, Latin1 };
@@ -53,8 +60,13 @@ class KeyDecoder {
   // The next complete event, or nothing when every byte is used or the rest
   // may still be the start of a sequence. Never blocks.
   std::optional<InputEvent> next();
-  // True when bytes are held that may begin a longer sequence.
-  bool holdsPartial() const { return pos_ < buffer_.size(); }
+  // True when bytes are held that may begin a longer sequence, or a control
+  // string is still open.
+  bool holdsPartial() const { return pos_ < buffer_.size() || string_.open; }
+  // True when the bytes held can only be the start of a key press (a
+  // character's first bytes, an SS3 key): its key-down may come before the
+  // key is known. False for a lone Esc, which may begin an answer too.
+  bool holdsKeyStart() const;
   // No more bytes came in time: next() takes the held bytes as they stand.
   void expire() { expired_ = true; }
 
@@ -63,21 +75,35 @@ class KeyDecoder {
   std::uint64_t consumed() const { return base_ + pos_; }
   std::uint64_t lastStart() const { return lastStart_; }
 
-  // While the terminal answers queries, ESC P begins a device control
-  // string (the answer to DECRQSS) rather than Alt+P.
-  void expectAnswers(bool on) { answers_ = on; }
-
  private:
   // What one attempt at the front of the buffer gave.
   struct Step {
     std::size_t used = 0;  // 0: incomplete, wait for more
     std::optional<InputEvent> event;
+    char opens = 0;        // the control string these bytes begin ('P', ']' ...)
+    bool raw8bit = false;  // begun by a raw C1 byte, so a raw ST may end it
+  };
+  // A control string being read. Its body is dropped as it comes, however
+  // long, keeping only its first bytes to tell the answer it may be.
+  struct ControlString {
+    bool open = false;
+    char kind = 0;
+    bool raw8bit = false;
+    bool bodyBegun = false;
+    std::uint64_t start = 0;
+    std::string head;
   };
   Step decodeAt(std::size_t at) const;
   Step decodeEscape(std::size_t at) const;
-  Step decodeCsi(std::size_t at) const;
+  Step decodeCsi(std::size_t at, std::size_t start) const;
+  Step x10Mouse(std::size_t at, std::size_t used) const;
   Step decodeCharacter(std::size_t at) const;
-  Step decodeControlString(std::size_t at) const;
+  // An 8-bit introducer (raw, or UTF-8's two bytes); nothing for other bytes.
+  std::optional<Step> decodeC1(std::size_t at, unsigned char c1, std::size_t used, bool raw) const;
+  // Reads on in the open control string; true when it came to an end (with
+  // `out` the answer it was, if any), false while its end is still to come.
+  bool readString(std::optional<InputEvent>& out);
+  std::optional<InputEvent> closeString();
   // Drops the used bytes from the buffer, keeping their count.
   void compact();
 
@@ -87,7 +113,7 @@ class KeyDecoder {
   std::uint64_t base_ = 0;  // bytes dropped from the buffer's front
   std::uint64_t lastStart_ = 0;
   bool expired_ = false;
-  bool answers_ = false;
+  ControlString string_;
 };
 
 }  // namespace kradox::terminal

@@ -63,7 +63,7 @@ void KeyStream::pump() {
   if (signalled_ && decoder_.consumed() > signalledAt_) {
     signalled_ = false;  // the held bytes were junk, dropped
   }
-  if (early_ && !signalled_ && decoder_.holdsPartial()) {
+  if (early_ && !signalled_ && decoder_.holdsKeyStart()) {
     keys_.push_back({KeyPress::of(Key::Modifier), true});
     signalled_ = true;
     signalledAt_ = decoder_.consumed();

@@ -12,10 +12,12 @@ namespace kradox::terminal {
 // The terminal's input as the console wants it: key presses in order, each
 // with its key-down signal, and the answers to the start-up queries noted.
 //
-// A pause needs only the key-down, and any byte read begins a key: with the
-// legacy encodings the key-down is raised at the first byte of a sequence,
-// and the key is decided afterwards (a lone Esc after its wait, an arrow
-// once the rest of its bytes came), queued then without a second key-down.
+// A pause needs only the key-down. With the legacy encodings it is raised
+// as soon as the bytes held can only be a key (a character's first byte,
+// Esc O), and the key is decided afterwards, queued then without a second
+// key-down. Bytes that may begin a terminal's answer or report (a lone Esc,
+// Esc [, a control string) raise nothing until they are known: an answer
+// never ends a pause, and a lone Esc keys down once its wait runs out.
 // Under the keyboard protocol releases are sequences too, so a byte is not a
 // press there; its presses come whole and raise the key-down as decoded.
 // Pure: no I/O, no clock.
@@ -23,7 +25,7 @@ class KeyStream {
  public:
   struct Item {
     KeyPress key;
-    bool keyDown = true;  // false: raised already, at the key's first byte
+    bool keyDown = true;  // false: raised already, before the key was known
     friend bool operator==(const Item&, const Item&) = default;
   };
 
@@ -34,9 +36,8 @@ class KeyStream {
   // The lone-Esc wait ran out: the held bytes are taken as they stand.
   void expire();
   bool holdsPartial() const { return decoder_.holdsPartial(); }
-  // Whether a key-down is raised at a sequence's first byte (legacy keys).
+  // Whether a key-down is raised before a key's last byte (legacy keys).
   void setEarlyKeyDown(bool on) { early_ = on; }
-  void expectAnswers(bool on) { decoder_.expectAnswers(on); }
 
   // The next key for the console, if one is ready.
   std::optional<Item> nextKey();

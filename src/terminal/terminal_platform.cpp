@@ -178,12 +178,12 @@ struct TerminalPlatform::State {
   }
 
   // One wait for input, a signal or `timeoutMs` (-1: none). Never spins:
-  // once input has ended it is no longer polled.
-  void pollOnce(int timeoutMs) {
+  // once input has ended it is no longer polled. True when input was read.
+  bool pollOnce(int timeoutMs) {
     pollfd fds[2] = {{wakeRead, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     const nfds_t count = inputClosed ? 1 : 2;
     if (::poll(fds, count, timeoutMs) <= 0) {
-      return;
+      return false;
     }
     if ((fds[0].revents & POLLIN) != 0) {
       char junk[64];
@@ -196,10 +196,13 @@ struct TerminalPlatform::State {
       if (n > 0) {
         input.feed(std::string_view(buf, static_cast<std::size_t>(n)));
         lastRead = steadyNow();
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        return true;
+      }
+      if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         inputClosed = true;
       }
     }
+    return false;
   }
 
   // Draws the last screen, holding while the window is too small; with
@@ -351,10 +354,8 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot, Ou
       query += kSyncQuery;
       query += kCursorStyleQuery;
     }
-    st.input.expectAnswers(true);
     st.write(query);
     st.awaitAttributes();
-    st.input.expectAnswers(false);
   }
   if (st.input.kittyAnswered) {
     // Under the keyboard protocol releases are sequences too: a byte is not
@@ -432,7 +433,10 @@ KeyWait TerminalPlatform::waitKey(std::optional<Micros> deadline) {
     const Micros now = steadyNow();
     const Micros escapeDue = st.lastRead + KeyDecoder::kEscapeTimeoutMicros;
     if (st.input.holdsPartial() && (st.inputClosed || now >= escapeDue)) {
-      st.input.expire();
+      // The rest may have come while the game was drawing: read it first.
+      if (st.inputClosed || !st.pollOnce(0)) {
+        st.input.expire();
+      }
       continue;
     }
     if (st.inputClosed && !deadline) {

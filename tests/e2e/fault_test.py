@@ -444,6 +444,31 @@ def group_first_byte():
         expect_restored(g)
     finally:
         g.close()
+    # An answer split after its Esc: the Esc alone raised no key-down, so
+    # the pause lasts its time, and at the name prompt nothing is typed.
+    answer = b"\x1bP1$r2 q\x1b\\"
+    for attempt in range(5):
+        g = Game()
+        try:
+            g.wait_for(TITLE)
+            start = time.monotonic()
+            gap = send_split(g, answer, 1)
+            g.wait_for("Of....")
+            took = time.monotonic() - start
+            g.skip_to(NAME_PROMPT, reply=True)
+            g.pump(0.2)
+            gap = max(gap, send_split(g, answer, 1))
+            g.pump(0.3)
+            if gap > 0.02:
+                continue  # this machine was too slow to split it in time
+            check(took >= 0.8, "the pause ended after %.2f s" % took)
+            check(g.screen.row_text(5) == "?", "typed: %r" % g.screen.row_text(5))
+            end_by_sigterm(g)
+            break
+        finally:
+            g.close()
+    else:
+        raise Failure("never wrote the answer's bytes within the Esc wait")
     # An arrow split across reads is still one arrow key.
     for attempt in range(5):
         g = Game()
@@ -472,6 +497,15 @@ def group_first_byte():
         finally:
             g.close()
     raise Failure("never wrote the arrow's bytes within the Esc wait")
+
+
+def send_split(g, data, at):
+    """Writes `data` in two parts, cut at `at`; the time between them."""
+    start = time.monotonic()
+    g.send(data[:at])
+    time.sleep(0.002)
+    g.send(data[at:])
+    return time.monotonic() - start
 
 
 # The cursor's own style ---------------------------------------------------------
@@ -861,6 +895,51 @@ def played_and_ended(g):
     expect_restored(g)
 
 
+# Answers and reports, whenever they come ------------------------------------------
+
+GET_READY = " Get ready to fight!"
+# Without a key, the title screen's pauses last 6 s (18 ticks a second of
+# an 18.2 Hz clock: 5.93 s); a pause cut short would take a second off.
+TITLE_PAUSES = 5.7
+
+
+def name_typed(g, name, shown=""):
+    """Types the rest of the name at the prompt, where `shown` of it stands
+    already, and checks it is what the game took."""
+    g.send(name[len(shown):].encode())
+    g.wait_for("? " + name)
+    check(g.screen.row_text(5) == "? " + name, "row 5: %r" % g.screen.row_text(5))
+    g.send(b"\r")
+    g.wait_for(name + GET_READY)
+    quiet(g)
+    # The flood's rows hold the name and the battle cry, nothing else.
+    cry = re.escape(GET_READY + "    ")
+    row = re.compile("(?:%s)?(?:%s%s)*(?:%s)? *" % (cry, re.escape(name), cry, re.escape(name)))
+    rows = ["".join(r) for r in g.screen.cells if GET_READY in "".join(r)]
+    check(rows, "no flood")
+    for r in rows:
+        check(row.fullmatch(r), "a row of the flood: %r" % r.rstrip())
+
+
+def quiet(g, for_s=0.4):
+    """Reads until the game has written nothing for a while (a pause)."""
+    last = len(g.out)
+    since = time.monotonic()
+    end = since + pty_game.WAIT
+    while time.monotonic() - since < for_s and time.monotonic() < end:
+        g.pump(0.05)
+        if len(g.out) != last:
+            last = len(g.out)
+            since = time.monotonic()
+
+
+def end_by_sigterm(g):
+    os.kill(g.pid, signal.SIGTERM)
+    status = g.finish()
+    check(status == -signal.SIGTERM, "status %s" % status)
+    expect_restored(g)
+
+
 def contents(path):
     with open(path, "rb") as f:
         return f.read()
@@ -1161,11 +1240,144 @@ def group_command_line():
     print("command-line cases: %d tried" % tried)
 
 
+def group_late_answers():
+    """The answers to the game's queries come 0.3, 1 or 3 s late (over a
+    slow link), from an xterm-like and a kitty-like terminal: left alone,
+    the title's pauses last their time, no bell rings but the title's four,
+    and nothing is typed; at the name prompt the name is what was typed."""
+    tried = 0
+    failures = []
+    for terminal, answers in (("xterm", pty_game.XTERM_ANSWERS),
+                              ("kitty", pty_game.KITTY_ANSWERS)):
+        for late in (0.3, 1.0, 3.0):
+            for road in ("untouched", "at the prompt"):
+                name = "%s, %.1f s late, %s" % (terminal, late, road)
+                g = Game(answers=answers, late=late)
+                try:
+                    if road == "untouched":
+                        g.wait_for("WELCOME PEOPLE")
+                        start = time.monotonic()
+                        g.wait_for(lambda s: s.has(NAME_PROMPT) and s.visible)
+                        took = time.monotonic() - start
+                        check(took >= TITLE_PAUSES, "the title's pauses took %.2f s" % took)
+                    else:
+                        g.skip_to(NAME_PROMPT, reply=True)
+                    bells = g.screen.bells
+                    while g.due:
+                        g.pump(0.05)
+                    g.pump(0.3)
+                    check(g.answered_at is not None, "never answered")
+                    check(g.screen.row_text(5) == "?", "typed: %r" % g.screen.row_text(5))
+                    check(g.screen.bells == bells, "%d bells" % (g.screen.bells - bells))
+                    if road == "untouched":
+                        check(bells == 4, "%d bells on the title screen" % bells)
+                    name_typed(g, "Hero")
+                    end_by_sigterm(g)
+                    tried += 1
+                except Failure as e:
+                    failures.append("%s: %s" % (name, e))
+                finally:
+                    g.close()
+    print("late-answer cases: %d tried, %d failed" % (tried, len(failures)))
+    check(not failures, "\n".join(failures))
+
+
+UTF8 = {}
+LATIN1 = {"LANG": "C", "LC_ALL": "C"}
+# A report a terminal may send unasked (or asked by another program): its
+# name, its bytes, the locale the game runs in, and what it types (a paste).
+REPORTS = [
+    ("osc colour, st", b"\x1b]11;rgb:0000/0000/0000\x1b\\", UTF8, ""),
+    ("osc colour, bel", b"\x1b]10;rgb:ffff/ffff/ffff\x07", UTF8, ""),
+    ("osc title with utf-8", "\x1b]lt\u00eftle \u20ac\x1b\\".encode(), UTF8, ""),
+    ("osc palette, long", b"\x1b]4;" + b";".join(b"%d;rgb:1111/2222/3333" % i
+                                                  for i in range(200)) + b"\x07", UTF8, ""),
+    ("dcs version", b"\x1bP>|xterm(379)\x1b\\", UTF8, ""),
+    ("dcs cursor style, unasked", b"\x1bP1$r2 q\x1b\\", UTF8, ""),
+    ("dcs capability", b"\x1bP1+r544e=787465726d\x1b\\", UTF8, ""),
+    ("apc graphics answer", b"\x1b_Gi=31;OK\x1b\\", UTF8, ""),
+    ("pm", b"\x1b^private message\x1b\\", UTF8, ""),
+    ("sos", b"\x1bXstart of string\x07", UTF8, ""),
+    ("utf-8 encoded 8-bit osc", b"\xc2\x9d" b"11;rgb:0/0/0\xc2\x9c", UTF8, ""),
+    ("8-bit osc in latin-1", b"\x9d" b"11;rgb:0/0/0\x9c", LATIN1, ""),
+    ("8-bit dcs in latin-1", b"\x90>|xterm(379)\x9c", LATIN1, ""),
+    ("8-bit position report in latin-1", b"\x9b" b"12;40R", LATIN1, ""),
+    ("x10 mouse clicks", b"\x1b[M !!\x1b[M#!!", UTF8, ""),
+    ("x10 mouse in latin-1", b"\x1b[M \xe0\xff\x1b[M#\xe0\xff", LATIN1, ""),
+    ("sgr mouse", b"\x1b[<0;10;5M\x1b[<0;10;5m", UTF8, ""),
+    ("urxvt mouse", b"\x1b[32;10;5M\x1b[35;10;5M", UTF8, ""),
+    ("focus out and in", b"\x1b[O\x1b[I", UTF8, ""),
+    ("cursor position", b"\x1b[12;40R", UTF8, ""),
+    ("window reports", b"\x1b[8;25;80t\x1b[4;400;640t\x1b[3;0;0t\x1b[1t", UTF8, ""),
+    ("status", b"\x1b[0n", UTF8, ""),
+    ("bracketed paste", b"\x1b[200~xy\x1b[201~", UTF8, "xy"),
+]
+
+
+def group_reports():
+    """Each report in the middle of a pause (it lasts its time) and at the
+    name prompt (nothing typed but a paste's text, no bell), and a few at
+    the last wait for a key (the game does not end)."""
+    tried = 0
+    failures = []
+    for name, report, env, typed in REPORTS:
+        g = Game(env=env)
+        try:
+            g.wait_for(TITLE)
+            start = time.monotonic()
+            g.send(report)
+            g.wait_for("Of....")
+            took = time.monotonic() - start
+            if not typed:
+                check(took >= 0.8, "the pause ended after %.2f s" % took)
+            g.skip_to(NAME_PROMPT, reply=True)
+            g.send(b"\x1b[F")  # End: past what the pause's paste typed
+            g.pump(0.2)
+            bells = g.screen.bells
+            before = g.screen.row_text(5)
+            g.send(report)
+            g.pump(0.3)
+            check(g.screen.row_text(5) == before + typed, "typed: %r" % g.screen.row_text(5))
+            check(g.screen.bells == bells, "%d bells" % (g.screen.bells - bells))
+            shown = before[2:] + typed
+            name_typed(g, shown + "ab", shown)
+            end_by_sigterm(g)
+            tried += 1
+        except Failure as e:
+            failures.append("%s: %s" % (name, e))
+        finally:
+            g.close()
+    # The last wait for a key, up to the end of the game.
+    g = Game()
+    try:
+        g.skip_to(NAME_PROMPT, reply=True)
+        g.answer("Grand Master Kradox")
+        g.skip_to(MASTER_END)
+        g.pump(0.3)
+        for _, report, env, typed in REPORTS:
+            if env is UTF8 and not typed:
+                g.send(report)
+        g.pump(0.5)
+        check(g.proc.poll() is None, "the game ended on a report")
+        g.send(b"x")
+        check(g.finish() == 0, "status")
+        expect_restored(g)
+        tried += 1
+    except Failure as e:
+        failures.append("at the last wait for a key: %s" % e)
+    finally:
+        g.close()
+    print("report cases: %d tried, %d failed" % (tried, len(failures)))
+    check(not failures, "\n".join(failures))
+
+
 GROUPS = {
     "recording_file": group_recording_file,
     "descriptors": group_descriptors,
     "command_line": group_command_line,
     "recording_reader": group_recording_reader,
+    "late_answers": group_late_answers,
+    "reports": group_reports,
     "partial_write": group_partial_write,
     "flood": group_flood,
     "signals": group_signals,

@@ -245,26 +245,54 @@ class Pty:
                 pass
 
 
+# What two kinds of terminal answer to the game's queries, in the order of
+# the queries: a query each, and its answer (None: not answered).
+XTERM_ANSWERS = [
+    (b"\x1b[?u", None),
+    (b"\x1b[?2026$p", b"\x1b[?2026;0$y"),
+    (b"\x1bP$q q", b"\x1bP1$r2 q\x1b\\"),
+    (b"\x1b[c", b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"),
+]
+KITTY_ANSWERS = [
+    (b"\x1b[?u", b"\x1b[?0u"),
+    (b"\x1b[?2026$p", b"\x1b[?2026;2$y"),
+    (b"\x1bP$q q", b"\x1bP1$r2 q\x1b\\"),
+    (b"\x1b[c", b"\x1b[?62;c"),
+]
+
+
 class Game:
     """The game in a pty of its own, as a session leader with it as its
     controlling terminal. The terminal answers the device attributes query;
     with `kitty`, the keyboard protocol's and synchronized output's too, and
-    given a `cursor_style`, DECRQSS for the cursor style. `args` go on the
-    command line, `pass_fds` stay open in the game, and the descriptors in
-    `closed` are closed before it starts; `stderr_to_terminal` writes the
-    standard error to the pty too, as a shell leaves it (self.stderr is then
-    empty)."""
+    given a `cursor_style`, DECRQSS for the cursor style. Or it answers as
+    `answers` says (XTERM_ANSWERS, KITTY_ANSWERS), `late` seconds after the
+    queries came, as over a slow link. `args` go on the command line,
+    `pass_fds` stay open in the game, and the descriptors in `closed` are
+    closed before it starts; `stderr_to_terminal` writes the standard error to
+    the pty too, as a shell leaves it (self.stderr is then empty)."""
 
     def __init__(self, env=None, nonblocking=False, ignore=(), cursor_style=None,
                  stdin=None, stdout=None, pty=None, kitty=False, dev_tty=False,
+                 answers=None, late=0.0,
                  args=(), pass_fds=(), closed=(), stderr_to_terminal=False):
         if not GAME:
             raise Failure("set GAME to the kradox-fighter binary")
         self.pty = pty or Pty()
         self.screen = Screen()
         self.out = b""
-        self.cursor_style = cursor_style
-        self.kitty = kitty
+        if answers is None:
+            answers = []
+            if kitty:
+                # As kitty: the keyboard protocol, and synchronized output.
+                answers.append((b"\x1b[?u", b"\x1b[?0u\x1b[?2026;2$y"))
+            answers.append((b"\x1b[c", b"\x1b[?62;22c"))
+            if cursor_style is not None:
+                answers.append((b"\x1bP$q q", b"\x1bP1$r%d q\x1b\\" % cursor_style))
+        self.answers = [(q, a) for q, a in answers if a is not None]
+        self.late = late
+        self.due = []  # (when, bytes): answers on their way
+        self.answered_at = None  # when the last answer reached the game
         self.stalled = False
         if nonblocking:
             fl = fcntl.fcntl(self.pty.slave, fcntl.F_GETFL)
@@ -302,12 +330,16 @@ class Game:
     # Reading the terminal --------------------------------------------------
 
     def pump(self, timeout):
-        """Reads what the game wrote within `timeout`; False at the end."""
+        """Reads what the game wrote within `timeout`, and answers its
+        queries when due; False at the end."""
         if self.stalled:
             time.sleep(timeout)
             return True
+        if self.due:
+            timeout = max(0, min(timeout, self.due[0][0] - time.monotonic()))
         r, _, _ = select.select([self.pty.master], [], [], timeout)
         if not r:
+            self._deliver()
             return True
         try:
             data = os.read(self.pty.master, 65536)
@@ -319,18 +351,16 @@ class Game:
         self.screen.feed(data)
         # The answers go back in the order of their queries, as a terminal
         # sends them: the device attributes' answer says all others came.
-        answers = []
-        if self.kitty and b"\x1b[?u" in data:
-            # As kitty: the keyboard protocol, and synchronized output.
-            answers.append((data.find(b"\x1b[?u"), b"\x1b[?0u\x1b[?2026;2$y"))
-        if b"\x1b[c" in data:
-            answers.append((data.find(b"\x1b[c"), b"\x1b[?62;22c"))
-        if self.cursor_style is not None and b"\x1bP$q q" in data:
-            answers.append((data.find(b"\x1bP$q q"),
-                            b"\x1bP1$r%d q\x1b\\" % self.cursor_style))
-        if answers:
-            os.write(self.pty.master, b"".join(a for _, a in sorted(answers)))
+        found = sorted((data.find(q), a) for q, a in self.answers if q in data)
+        if found:
+            self.due.append((time.monotonic() + self.late, b"".join(a for _, a in found)))
+        self._deliver()
         return True
+
+    def _deliver(self):
+        while self.due and self.due[0][0] <= time.monotonic():
+            os.write(self.pty.master, self.due.pop(0)[1])
+            self.answered_at = time.monotonic()
 
     def wait_for(self, what, timeout=WAIT):
         """Reads until `what` (a text on the screen, or a test of the screen)."""

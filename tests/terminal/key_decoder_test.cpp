@@ -135,6 +135,170 @@ const Case kAnswers[] = {
 INSTANTIATE_TEST_SUITE_P(Answers, DecodesKeys, ::testing::ValuesIn(kAnswers),
                          testing::ByCaseName());
 
+// A terminal's answers and reports, whenever they come, are no keys: each
+// case is followed by the letter a, which must come through as itself,
+// whether the bytes come in one read or one byte a read.
+struct ReportCase {
+  const char* name;
+  std::string bytes;
+  std::vector<InputEvent> events;  // before the a
+  KeyDecoder::Encoding encoding = KeyDecoder::Encoding::Utf8;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DropsReports : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(DropsReports, WholeAndByteByByte) {
+  const ReportCase& c = GetParam();
+  std::vector<InputEvent> want = c.events;
+  want.push_back(charOf('a'));
+  const std::string bytes = c.bytes + "a";
+  EXPECT_EQ(decodeAll(bytes, c.encoding), want) << "in one read";
+  KeyDecoder d(c.encoding);
+  std::vector<InputEvent> got;
+  for (const char b : bytes) {
+    d.feed(std::string_view(&b, 1));
+    while (auto ev = d.next()) {
+      got.push_back(*ev);
+    }
+  }
+  EXPECT_EQ(got, want) << "one byte a read";
+  EXPECT_FALSE(d.holdsPartial());
+}
+
+std::string reportName(const ::testing::TestParamInfo<ReportCase>& info) {
+  std::string n;
+  for (const char* p = info.param.name; *p != 0; ++p) {
+    n += std::isalnum(static_cast<unsigned char>(*p)) != 0 ? *p : '_';
+  }
+  return n;
+}
+
+constexpr auto kLatin1 = KeyDecoder::Encoding::Latin1;
+
+const ReportCase kReports[] = {
+    {"osc colour ended by st", "\x1b]11;rgb:0000/0000/0000\x1b\\", {}},
+    {"osc colour ended by bel", "\x1b]10;rgb:ffff/ffff/ffff\x07", {}},
+    {"osc title with utf-8", "\x1b]lt\xc3\xaftle \xe2\x82\xac\x1b\\", {}},
+    {"osc longer than any key", "\x1b]4;1;" + std::string(5000, 'f') + "\x07", {}},
+    {"dcs version", "\x1bP>|xterm(379)\x1b\\", {}},
+    {"dcs cursor style", "\x1bP1$r2 q\x1b\\", {InputEvent{Kind::CursorStyle, {}, 0, 2}}},
+    {"dcs cursor style ended by bel", "\x1bP1$r6 q\x07", {InputEvent{Kind::CursorStyle, {}, 0, 6}}},
+    {"dcs setting not known", "\x1bP0$r\x1b\\", {}},
+    {"dcs capability", "\x1bP1+r544e=787465726d\x1b\\", {}},
+    {"apc graphics answer", "\x1b_Gi=31;OK\x1b\\", {}},
+    {"pm", "\x1b^private\x1b\\", {}},
+    {"sos", "\x1bXstart of string\x07", {}},
+    {"8-bit osc in latin-1",
+     "\x9d"
+     "11;rgb:0/0/0\x9c",
+     {},
+     kLatin1},
+    {"8-bit dcs in latin-1",
+     "\x90"
+     "1$r4 q\x9c",
+     {InputEvent{Kind::CursorStyle, {}, 0, 4}},
+     kLatin1},
+    {"8-bit apc in latin-1, 7-bit st", "\x9fGi=1;OK\x1b\\", {}, kLatin1},
+    {"8-bit csi answer in latin-1", "\x9b?62;22c", {InputEvent{Kind::DeviceAttributes}}, kLatin1},
+    {"8-bit position report in latin-1",
+     "\x9b"
+     "12;40R",
+     {},
+     kLatin1},
+    {"raw 8-bit osc in utf-8",
+     "\x9d"
+     "11;rgb:0/0/0\x9c",
+     {}},
+    {"raw 8-bit pm and sos in utf-8", "\x9ex\x9c\x98y\x9c", {}},
+    {"utf-8 encoded osc",
+     "\xc2\x9d"
+     "11;rgb:0/0/0\xc2\x9c",
+     {}},
+    {"utf-8 encoded dcs",
+     "\xc2\x90"
+     "1$r3 q\xc2\x9c",
+     {InputEvent{Kind::CursorStyle, {}, 0, 3}}},
+    {"utf-8 encoded csi report",
+     "\xc2\x9b"
+     "12;40R",
+     {}},
+    {"stray 8-bit st", "\x9c\xc2\x9c", {}},
+    {"x10 mouse click", "\x1b[M !!\x1b[M#!!", {}},
+    {"x10 mouse far right in utf-8 mode", "\x1b[M \xc3\x80!", {}},
+    {"x10 mouse in latin-1", "\x1b[M \xe0\xff", {}, kLatin1},
+    {"sgr mouse press and release", "\x1b[<0;10;5M\x1b[<0;10;5m", {}},
+    {"urxvt mouse", "\x1b[32;10;5M", {}},
+    {"focus in and out", "\x1b[I\x1b[O", {}},
+    {"cursor position report", "\x1b[12;40R", {}},
+    {"extended cursor position report", "\x1b[?12;40;1R", {}},
+    {"window size reports", "\x1b[8;25;80t\x1b[4;400;640t\x1b[3;0;0t\x1b[1t", {}},
+    {"status report", "\x1b[0n", {}},
+    {"ansi mode report", "\x1b[4;2$y", {}},
+    {"terminal parameters", "\x1b[2;1;1;112;112;1;0x", {}},
+    {"secondary and tertiary attributes", "\x1b[>41;379;0c\x1bP!|00000000\x1b\\", {}},
+    {"late answers of a kitty-like terminal",
+     "\x1b[?0u\x1b[?2026;2$y\x1bP1$r1 q\x1b\\\x1b[?62;c",
+     {InputEvent{Kind::KittyFlags, {}, 0, 0}, InputEvent{Kind::ModeReport, {}, 2026, 2},
+      InputEvent{Kind::CursorStyle, {}, 0, 1}, InputEvent{Kind::DeviceAttributes}}},
+    {"late answers of an xterm-like terminal",
+     "\x1b[?2026;0$y\x1bP1$r2 q\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+     {InputEvent{Kind::ModeReport, {}, 2026, 0}, InputEvent{Kind::CursorStyle, {}, 0, 2},
+      InputEvent{Kind::DeviceAttributes}}},
+    {"paste marks around the pasted text", "\x1b[200~hi\x1b[201~", {charOf('h'), charOf('i')}},
+    // A string broken off: the sequence that breaks it is read as itself.
+    {"string broken off by a key", "\x1b]11;rgb\x1b[D", {pressOf(Key::Left)}},
+    {"string cancelled", "\x1b]11;\x18", {}},
+};
+INSTANTIATE_TEST_SUITE_P(Reports, DropsReports, ::testing::ValuesIn(kReports), reportName);
+
+// No more bytes came in time: what the held bytes were taken for.
+TEST(KeyDecoder, TakesWhatIsHeldAsItStandsWhenNothingMoreComes) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<InputEvent> events;
+  } cases[] = {
+      {"a lone esc is the esc key", "\x1b", {pressOf(Key::Escape)}},
+      {"esc [ alone is alt with [", "\x1b[", {pressOf(Key::Other)}},
+      {"esc p alone is alt with p", "\x1bP", {pressOf(Key::Other)}},
+      {"esc ] alone is alt with ]", "\x1b]", {pressOf(Key::Other)}},
+      {"an 8-bit introducer alone is nothing", "\x9d", {}},
+      {"an 8-bit csi alone is nothing", "\x9b", {}},
+      {"a utf-8 encoded csi alone is nothing", "\xc2\x9b", {}},
+      {"a string cut off is dropped", "\x1b]11;rgb:00", {}},
+      {"a string cut at its st is dropped", "\x1bP1$r2 q\x1b", {}},
+      {"a report cut off is dropped", "\x1b[12;4", {}},
+      {"a mouse click cut off is dropped", "\x1b[M !", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decodeAll(c.bytes), c.events) << c.name;
+  }
+}
+
+TEST(KeyDecoder, OnlyBytesThatCanOnlyBeAKeyAreAKeysStart) {
+  const struct {
+    std::string held;
+    bool keyStart;
+    KeyDecoder::Encoding encoding = KeyDecoder::Encoding::Utf8;
+  } cases[] = {
+      {"\x1b", false},    {"\x1b[", false},         {"\x1b[1;5", false}, {"\x1b[?", false},
+      {"\x1bP1$", false}, {"\x1b]", false},         {"\x1b[M", false},   {"\x9b", false},
+      {"\xc2", false},    {"\x1bO", true},          {"\x1b[[", true},    {"\xc3", true},
+      {"\xe2\x95", true}, {"\x1b", false, kLatin1},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d(c.encoding);
+    d.feed(c.held);
+    EXPECT_FALSE(d.next());
+    EXPECT_TRUE(d.holdsPartial());
+    EXPECT_EQ(d.holdsKeyStart(), c.keyStart) << testing::PrintToString(c.held);
+  }
+}
+
 TEST(KeyDecoder, HoldsAnEscapeUntilMoreBytesOrTheTimeOut) {
   KeyDecoder d;
   d.feed("\x1b");

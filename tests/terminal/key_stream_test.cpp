@@ -1,4 +1,5 @@
-// The key-down of a key comes at its first byte; the key itself once known.
+// The key-down of a key comes once its bytes can only be a key; the key
+// itself once known. Answers raise none.
 #include "terminal/key_stream.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ Item pressed(KeyPress k) {
   return {k, true};
 }
 
-TEST(KeyStream, RaisesTheKeyDownAtTheFirstByteAndQueuesTheKeyOnceKnown) {
+TEST(KeyStream, RaisesTheKeyDownOnceTheBytesCanOnlyBeAKey) {
   const struct {
     const char* name;
     std::vector<std::string> reads;
@@ -55,24 +56,41 @@ TEST(KeyStream, RaisesTheKeyDownAtTheFirstByteAndQueuesTheKeyOnceKnown) {
     bool early = true;
   } cases[] = {
       {"a letter", {"a"}, {pressed(KeyPress::character('a'))}},
-      {"a lone Esc", {"\x1b", ""}, {kDown, late(Key::Escape)}},
+      // A lone Esc may begin an answer: its key-down waits for its wait.
+      {"a lone Esc", {"\x1b", ""}, {pressed(KeyPress::of(Key::Escape))}},
       {"Left in one read", {"\x1b[D"}, {pressed(KeyPress::of(Key::Left))}},
-      {"Left in two reads", {"\x1b", "[D"}, {kDown, late(Key::Left)}},
-      {"Left in three reads", {"\x1b", "[", "D"}, {kDown, late(Key::Left)}},
+      {"Left in two reads", {"\x1b", "[D"}, {pressed(KeyPress::of(Key::Left))}},
+      {"Left in three reads", {"\x1b", "[", "D"}, {pressed(KeyPress::of(Key::Left))}},
+      {"an SS3 key in two reads", {"\x1bO", "A"}, {kDown, late(Key::Up)}},
+      {"the Linux console's F1 in two reads", {"\x1b[[", "A"}, {kDown, late(Key::Other)}},
       {"a letter, then an Esc",
        {"x\x1b", ""},
-       {pressed(KeyPress::character('x')), kDown, late(Key::Escape)}},
+       {pressed(KeyPress::character('x')), pressed(KeyPress::of(Key::Escape))}},
       {"two Escs",
        {"\x1b\x1b", ""},
-       {pressed(KeyPress::of(Key::Escape)), kDown, late(Key::Escape)}},
+       {pressed(KeyPress::of(Key::Escape)), pressed(KeyPress::of(Key::Escape))}},
       {"an arrow, then a key of its own",
        {"\x1b[", "Dy"},
-       {kDown, late(Key::Left), pressed(KeyPress::character('y'))}},
-      // Junk dropped: what follows it is a key of its own, with its key-down.
+       {pressed(KeyPress::of(Key::Left)), pressed(KeyPress::character('y'))}},
       {"a sequence broken off",
        {"\x1b[", "1\x01y"},
-       {kDown, pressed(KeyPress::of(Key::Other)), pressed(KeyPress::character('y'))}},
+       {pressed(KeyPress::of(Key::Other)), pressed(KeyPress::character('y'))}},
       {"a character in two reads", {"\xc3", "\xa9"}, {kDown, {KeyPress::character(0x82), false}}},
+      {"Alt with the first byte of a control string",
+       {"\x1bP", ""},
+       {pressed(KeyPress::of(Key::Other))}},
+      // Answers split anywhere raise nothing, and what follows is a key.
+      {"the cursor style's answer after its Esc",
+       {"\x1b", "P1$r2 q\x1b\\", "z"},
+       {pressed(KeyPress::character('z'))}},
+      {"the cursor style's answer at its end", {"\x1bP1$r2 q\x1b", "\\"}, {}},
+      {"the device attributes after Esc [", {"\x1b[", "?62;22c"}, {}},
+      {"a colour answer in three reads", {"\x1b]", "11;rgb:0000/", "0000/0000\x07"}, {}},
+      {"a mouse click after its CSI", {"\x1b[M", " !!"}, {}},
+      {"a position report after its Esc", {"\x1b", "[12;40R"}, {}},
+      {"a 3-byte character cut by the reads",
+       {"\xe2\x95", "\x94"},
+       {kDown, {KeyPress::character(0xC9), false}}},
       // The keyboard protocol's presses come whole; its releases are bytes too.
       {"the protocol's a in two reads",
        {"\x1b[97", ";;97u", "\x1b[97;1:3u"},
@@ -86,7 +104,6 @@ TEST(KeyStream, RaisesTheKeyDownAtTheFirstByteAndQueuesTheKeyOnceKnown) {
 
 TEST(KeyStream, NotesTheTerminalsAnswers) {
   KeyStream s(KeyDecoder::Encoding::Utf8);
-  s.expectAnswers(true);
   s.feed("\x1b[?0u\x1b[?2026;2$y\x1bP1$r");
   s.feed("4 q\x1b\\\x1b[?62;22c");
   EXPECT_TRUE(s.kittyAnswered);
@@ -100,7 +117,6 @@ TEST(KeyStream, NotesTheTerminalsAnswers) {
 
 TEST(KeyStream, AnUnknownSettingIsNoStyle) {
   KeyStream s(KeyDecoder::Encoding::Utf8);
-  s.expectAnswers(true);
   s.feed("\x1bP0$r\x1b\\\x1b[?62c");
   EXPECT_FALSE(s.cursorStyle);
   EXPECT_TRUE(s.attributesSeen);
