@@ -295,7 +295,7 @@ TEST(KeyDecoder, OnlyBytesThatCanOnlyBeAKeyAreAKeysStart) {
     d.feed(c.held);
     EXPECT_FALSE(d.next());
     EXPECT_TRUE(d.holdsPartial());
-    EXPECT_EQ(d.holdsKeyStart(), c.keyStart) << testing::PrintToString(c.held);
+    EXPECT_EQ(d.holdsKeyStart(), c.keyStart) << ::testing::PrintToString(c.held);
   }
 }
 
