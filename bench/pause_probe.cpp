@@ -1,7 +1,7 @@
 // Pauses and waits on the real terminal and reports, on the file descriptor
 // it is given, when it began and the CPU time it used. Driven through a pty
 // by pause_bench.py (the floor beside the game) and first_byte_bench.py.
-//   pause_probe idle TICKS FD      one pause that runs its course
+//   pause_probe idle SECONDS FD    one pause that runs its course
 //   pause_probe wait FD            one wait for a key
 //   pause_probe latency COUNT FD   COUNT long pauses, each ended by a key:
 //                                  "B <us>" as each begins, "E <us>" as it
@@ -45,7 +45,7 @@ void say(int fd, const std::string& line) {
 int main(int argc, char** argv) {
   using namespace kradox;
   if (argc < 3) {
-    std::fputs("usage: pause_probe idle TICKS FD | wait FD | latency COUNT FD\n", stderr);
+    std::fputs("usage: pause_probe idle SECONDS FD | wait FD | latency COUNT FD\n", stderr);
     return 2;
   }
   const std::string mode = argv[1];
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   con.printLine("pause probe");
   if (mode == "latency") {
     // Pauses of half an hour: only a key ends them.
-    constexpr std::int32_t kLongPause = 30 * 60 * 18;
+    constexpr std::int32_t kLongPause = 30 * 60;
     for (int i = std::atoi(argv[2]); i > 0; --i) {
       say(fd, "B " + std::to_string(nowMicros()));
       con.pause(kLongPause);
