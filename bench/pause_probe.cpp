@@ -1,7 +1,9 @@
 // Pauses and waits on the real terminal and reports, on the file descriptor
 // it is given, when it began and the CPU time it used. Driven through a pty
-// by pause_bench.py (the floor beside the game) and first_byte_bench.py.
-//   pause_probe idle SECONDS FD    one pause that runs its course
+// by pause_bench.py (the platform's pause alone, beside the game) and
+// first_byte_bench.py.
+//   pause_probe idle SECONDS FD    one pause that runs its course (the
+//                                  screen's first flush comes with it)
 //   pause_probe wait FD            one wait for a key
 //   pause_probe latency COUNT FD   COUNT long pauses, each ended by a key:
 //                                  "B <us>" as each begins, "E <us>" as it
