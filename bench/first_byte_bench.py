@@ -3,9 +3,11 @@
 
   first_byte_bench.py PAUSE_PROBE [SAMPLES]
 
-Drives pause_probe (pauses of 30 s, each ended by a key) through a pty; the
-keys take turns, SAMPLES (default 600) of each, and each is written a few
-milliseconds after the pause began. Reports, per key, the median and 99th
+Drives `pause_probe latency` (pauses of half an hour, each ended by a key)
+through a pty; the keys take turns, SAMPLES (default 600) of each, and each
+is written a few milliseconds after the pause began (and the key after an
+Esc only once the Esc's 25 ms wait for more bytes is over, so that the two
+are never read as one sequence). Reports, per key, the median and 99th
 percentile of the time from the key's first byte written to the end of the
 pause as the probe saw it (both on the monotonic clock). A lone Esc is known
 to be Esc only when no more bytes follow within the decoder's wait; the pause
@@ -52,17 +54,20 @@ def main():
 
     rng = random.Random(7)
     times = {name: [] for name, _ in KEYS}
+    after_esc = False
     for i in range(samples * len(KEYS)):
         name, key = KEYS[i % len(KEYS)]
         kind, _ = line()
         assert kind == "B"
-        time.sleep(rng.uniform(0.002, 0.006))
+        time.sleep(rng.uniform(0.002, 0.006) + (0.05 if after_esc else 0))
+        after_esc = key == b"\x1b"
         t0 = time.monotonic_ns() // 1000
         os.write(master, key)
         kind, ended = line()
         assert kind == "E"
         times[name].append(int(ended) - t0)
     os.waitpid(pid, 0)
+    print("a pause ended by a key, from the key's first byte written to the pause's end")
     for name, _ in KEYS:
         t = sorted(times[name])
         print("%-7s median %7.0f us   p99 %7.0f us   (%d samples)"

@@ -44,12 +44,13 @@ HIDE, SHOW = b"\x1b[?25l", b"\x1b[?25h"
 class Pty:
     """A program on the slave side of an 80 by 25 pty; we are the terminal."""
 
-    def __init__(self, argv):
+    def __init__(self, argv, pass_fds=()):
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.proc = subprocess.Popen(
             argv, stdin=slave, stdout=slave, stderr=slave, env=env, start_new_session=True,
+            pass_fds=pass_fds,
             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(slave)
         self.master = master

@@ -1,155 +1,168 @@
 #!/usr/bin/env python3
-"""Measures, through a pty, what a whole process does while the game waits.
+"""The CPU the real game uses while it waits, and its time to the first screen.
 
-  pause_bench.py PAUSE_PROBE KRADOX_FIGHTER
+  pause_bench.py KRADOX_FIGHTER RAW_ECHO PAUSE_PROBE [SECONDS] [RUNS]
 
-- CPU time used per second of a pause running its course, and of a wait for
-  a key (against 1,000 ms for a loop that busy-waits);
-- the CPU of kradox-fighter itself while it waits at the name prompt;
-- the time from start to the first screen of kradox-fighter (the whole
-  welcome flood received), with the device-attributes query answered at
-  once as terminals do, and unanswered (the game's time-out).
+kradox-fighter runs in a pty of 80 by 25, as a terminal would drive it (the
+device-attributes query answered at once). Its CPU is read from /proc: the
+scheduler's run time (/proc/PID/schedstat, nanoseconds) and utime + stime
+(/proc/PID/stat, in clock ticks of 10 ms, coarse: a cross-check), over
+SECONDS (default 5) at a time, RUNS times (default 3):
 
-The time from a key to the screen it brings is latency_bench.py's, measured
-on the real game.
+- at a pause: the challenge's 8 s pause after its warning (the name
+  "Brudle" leads there), the screen standing still;
+- at a prompt: the name prompt, the cursor shown, waiting for a key.
+
+Beside it, in a pty of its own and over the very same seconds, the floor:
+raw_echo, a program blocked in a read, which is the least a waiting process
+can use here. The terminal platform's pause alone (pause_probe idle, no
+game around it) is given too, for scale.
+
+Then the time from start to the first screen (the whole welcome flood
+received), with the device-attributes query answered at once as terminals
+do, and unanswered (the game's time-out).
 """
 import os
-import pty
-import select
 import statistics
 import sys
 import time
 
+from latency_bench import Pty
 from pty_io import read_ready
 
-
-def spawn(argv, pass_fd=None):
-    pid, master = pty.fork()
-    if pid == 0:
-        os.environ["TERM"] = "xterm-256color"
-        os.environ["LANG"] = "C.UTF-8"
-        os.execv(argv[0], argv)
-    return pid, master
+CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
-class Terminal:
-    """The master side of the pty: drains output, answers the queries."""
-
-    def __init__(self, master, answer=True):
-        self.master = master
-        self.answer = answer
-        self.output = b""
-
-    def pump(self, timeout):
-        data = read_ready(self.master, timeout)
-        if not data:
-            return False
-        self.output += data
-        if self.answer and b"\x1b[c" in data:
-            os.write(self.master, b"\x1b[?62;22c")
-        return True
+def cpu(pid):
+    """The process's run time in ns (schedstat) and in clock ticks (stat)."""
+    with open(f"/proc/{pid}/schedstat") as f:
+        ns = int(f.read().split()[0])
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return ns, int(fields[11]) + int(fields[12])
 
 
-def probe(probe_bin, args, driver):
+class Watch:
+    """CPU used by each of `ptys` over the same stretch of wall time, the
+    output drained (and the queries answered) meanwhile."""
+
+    def __init__(self, ptys):
+        self.ptys = ptys
+
+    def over(self, seconds):
+        before = [cpu(p.proc.pid) for p in self.ptys]
+        t0 = time.monotonic()
+        end = t0 + seconds
+        while time.monotonic() < end:
+            for p in self.ptys:
+                p.read(min(0.05, max(0, end - time.monotonic())))
+        wall = time.monotonic() - t0
+        after = [cpu(p.proc.pid) for p in self.ptys]
+        return [((a[0] - b[0]) / 1e3 / wall, (a[1] - b[1]) / CLK_TCK * 1e6 / wall)
+                for a, b in zip(after, before)]  # us of CPU per second, both ways
+
+
+def wait_for(p, text, timeout, press=None):
+    """Reads until `text` is on its way and the output has gone quiet,
+    pressing `press` now and then (Left cuts the title's pauses short)."""
+    seen = b""
+    end = time.monotonic() + timeout
+    while text not in seen:
+        if time.monotonic() > end or not p.alive:
+            raise TimeoutError(f"never saw {text!r}")
+        if press:
+            os.write(p.master, press)
+        data = read_ready(p.master, 0.05)
+        if data:
+            p._take(data)
+            seen = (seen + data)[-4096:]
+    p.settle()
+
+
+def game_waits(game, echo, seconds, runs):
+    rows = {"at a pause": [], "at a prompt": [], "whole run": []}
+    for _ in range(runs):
+        g = Pty([game])
+        floor = Pty([echo])
+        watch = Watch([g, floor])
+        start = [cpu(p.proc.pid) for p in (g, floor)]
+        try:
+            wait_for(g, b"WHAT IS YOUR NAME STRANGER?", 60, press=b"\x1b[D")
+            while not g.cursor_shown:
+                g.read(0.05)
+            time.sleep(0.5)  # the prompt settles
+            rows["at a prompt"].append(watch.over(seconds))
+            os.write(g.master, b"Brudle\r")
+            wait_for(g, b"YOU HAVE BEEN WARNED!", 30)
+            rows["at a pause"].append(watch.over(min(seconds, 7)))
+            rows["whole run"].append([((cpu(p.proc.pid)[0] - c[0]) / 1e3, 0) for p, c in
+                                      zip((g, floor), start)])
+        finally:
+            g.close()
+            floor.close()
+    return rows
+
+
+def probe_pause(probe, seconds):
+    """The platform's pause alone: pause_probe idle, its own CPU count."""
     rfd, wfd = os.pipe()
     os.set_inheritable(wfd, True)
-    pid, master = spawn([probe_bin] + args + [str(wfd)])
+    p = Pty([probe, "idle", str(round(seconds)), str(wfd)], pass_fds=(wfd,))
     os.close(wfd)
-    term = Terminal(master)
-    lines = []
     buf = b""
-
-    def next_line(timeout=60):
-        nonlocal buf
-        end = time.monotonic() + timeout
-        while b"\n" not in buf:
-            r, _, _ = select.select([rfd, master], [], [], max(0, end - time.monotonic()))
+    end = time.monotonic() + seconds + 30
+    while buf.count(b"\n") < 2 and time.monotonic() < end:
+        p.read(0.05)
+        while True:
+            r = read_ready(rfd, 0)
             if not r:
-                raise TimeoutError("probe silent")
-            if master in r:
-                term.pump(0)
-            if rfd in r:
-                buf += os.read(rfd, 4096)
-        line, buf = buf.split(b"\n", 1)
-        return line.decode().split()
-
-    result = driver(next_line, lambda b: os.write(master, b), term)
-    os.waitpid(pid, 0)
-    return result
-
-
-def cpu(probe_bin, mode, seconds=10):
-    def drive(next_line, press, term):
-        next_line()
-        if mode == "wait":
-            end = time.monotonic() + seconds
-            while time.monotonic() < end:
-                term.pump(end - time.monotonic())
-            press(b"x")
-        _, cpu_us, wall_us = next_line(seconds + 30)
-        return int(cpu_us), int(wall_us)
-
-    args = ["idle", str(seconds)] if mode == "idle" else ["wait"]
-    cpu_us, wall_us = probe(probe_bin, args, drive)
-    return cpu_us / (wall_us / 1e6) / 1000.0  # ms of CPU per second
+                break
+            buf += r
+    p.close()
+    os.close(rfd)
+    cpu_us, wall_us = buf.split(b"\n")[1].split()[1:3]
+    return int(cpu_us) / (int(wall_us) / 1e6)
 
 
 def first_screen(game, answer, runs=5):
     times = []
     for _ in range(runs):
         t0 = time.monotonic()
-        pid, master = spawn([game])
-        term = Terminal(master, answer)
-        while term.output.count(b"WELCOME PEOPLE") < 100:
-            if not term.pump(5):
+        p = Pty([game])
+        seen = 0
+        while seen < 100:
+            data = read_ready(p.master, 5)
+            if not data:
                 raise TimeoutError("no first screen")
+            if answer:
+                p._take(data)
+            seen += data.count(b"WELCOME PEOPLE")
         times.append((time.monotonic() - t0) * 1000)
-        os.kill(pid, 15)
-        os.waitpid(pid, 0)
-        os.close(master)
+        p.close()
     return statistics.median(times)
 
 
-def cpu_ns(pid):
-    with open(f"/proc/{pid}/schedstat") as f:
-        return int(f.read().split()[0])
-
-
-def game_at_prompt(game, seconds=10):
-    """CPU of the real game while it waits at the name prompt."""
-    pid, master = spawn([game])
-    term = Terminal(master)
-    end = time.monotonic() + 30
-    # Left cuts the title's pauses short; the name prompt shows the cursor.
-    while not (b"WHAT IS YOUR NAME STRANGER?" in term.output and
-               term.output.endswith(b"\x1b[?25h")):
-        if time.monotonic() > end:
-            raise TimeoutError("no name prompt")
-        os.write(master, b"\x1b[D")
-        term.pump(0.05)
-    c0, t0 = cpu_ns(pid), time.monotonic()
-    stop = t0 + seconds
-    while time.monotonic() < stop:
-        term.pump(stop - time.monotonic())
-    used = cpu_ns(pid) - c0
-    wall = time.monotonic() - t0
-    os.kill(pid, 15)
-    os.waitpid(pid, 0)
-    return used / 1e3 / wall  # us of CPU per second
-
-
 def main():
-    probe_bin, game = sys.argv[1], sys.argv[2]
-    idle = cpu(probe_bin, "idle")
-    wait = cpu(probe_bin, "wait")
+    if len(sys.argv) < 4:
+        sys.exit("usage: pause_bench.py KRADOX_FIGHTER RAW_ECHO PAUSE_PROBE [SECONDS] [RUNS]")
+    game, echo, probe = sys.argv[1:4]
+    seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 5.0
+    runs = int(sys.argv[5]) if len(sys.argv) > 5 else 3
+    rows = game_waits(game, echo, seconds, runs)
+    print(f"CPU while waiting, us of CPU per second of wall time, over {seconds:g} s, "
+          f"{runs} runs (schedstat; utime+stime in brackets, 10 ms ticks)")
+    print(f"{'':18}{'kradox-fighter':>22}{'floor (raw_echo)':>22}")
+    for what in ("at a pause", "at a prompt"):
+        for i, (g, f) in enumerate(rows[what]):
+            print(f"{what + ', run ' + str(i + 1):18}{g[0]:>12.1f} [{g[1]:>6.0f}]"
+                  f"{f[0]:>12.1f} [{f[1]:>6.0f}]")
+    whole = ", ".join(f"{g[0] / 1e3:.1f} ms" for g, _ in rows["whole run"])
+    print(f"the game's whole run (title, prompt, challenge), in all: {whole} "
+          f"(the counter counts)")
+    print(f"the platform's pause alone (pause_probe idle {seconds:g} s): "
+          f"{probe_pause(probe, seconds):.1f} us per second; busy-waiting: 1,000,000")
     fs_answered = first_screen(game, True)
     fs_silent = first_screen(game, False)
-    prompt = game_at_prompt(game)
-    print(f"CPU while a pause runs its course: {idle * 1000:.1f} us per second "
-          f"({idle:.4f} ms/s; busy-waiting: 1000 ms/s)")
-    print(f"CPU while waiting for a key:       {wait * 1000:.1f} us per second "
-          f"({wait:.4f} ms/s)")
-    print(f"CPU of kradox-fighter at the name prompt: {prompt:.1f} us per second")
     print(f"start to first screen: {fs_answered:.1f} ms (queries answered), "
           f"{fs_silent:.1f} ms (terminal that never answers)")
 

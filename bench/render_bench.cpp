@@ -1,8 +1,9 @@
 // Bytes written to the terminal per flush and the CPU time to build them: the
-// game's renderer (with its scroll search and without) side by side with
-// ncurses and a full redraw, all against the ink bound, for the same sequence
-// of screens (a game played in virtual time, and a reply typed and edited key
-// by key). ncurses is used here only, to compare.
+// game's renderer (with its scroll search and without, with the repeat REP
+// and without) side by side with ncurses and a full redraw, all against the
+// ink bound, for the same sequences of screens (a game played in virtual
+// time with fixed answers, twenty games of a random player, and a reply
+// typed and edited key by key). ncurses is used here only, to compare.
 #include <benchmark/benchmark.h>
 #include <ncursesw/curses.h>
 #include <sys/stat.h>
@@ -11,7 +12,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ansi/cp437.h"
@@ -46,6 +49,49 @@ std::vector<Screen> gameScreens() {
   return screens;
 }
 
+// The screens of `games` games, one after the other on one terminal, each
+// played by a random player in virtual time: a name (now and then one of
+// the two special ones) and then replies, half of them "a" (another bout at
+// the stay-or-go prompt) and the rest any letter a prompt may offer or one
+// it refuses. Every game ends at one of its ends; a flood of screens is cut
+// at 4000.
+std::vector<Screen> randomRoads(int games, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
+  constexpr std::string_view kNames[] = {"Hero", "Brudle", "Grand Master Kradox", "Sir Robin"};
+  constexpr std::string_view kReplies[] = {"b", "c", "d", "e", "f", "g", "h", "zzz"};
+  std::vector<Screen> screens;
+  for (int g = 0; g < games; ++g) {
+    console::VirtualPlatform platform;
+    bool naming = true;
+    std::size_t count = 0;
+    platform.onBlock([&](const console::VirtualPlatform::Block& b) {
+      screens.push_back(b.screen);
+      if (++count > 4000) {
+        throw console::InputClosed{};
+      }
+      if (b.deadline || platform.pendingAnswers() > 0) {
+        return;
+      }
+      std::string reply;
+      if (naming) {
+        naming = false;
+        reply = kNames[pick(8) < 6 ? 0 : pick(std::size(kNames))];
+      } else {
+        reply = pick(2) == 0 ? "a" : kReplies[pick(std::size(kReplies))];
+      }
+      platform.answer(reply + "\n");
+    });
+    console::Generator generator;
+    console::Console con(platform, generator);
+    script::Runner runner(con, scenes::sceneTable());
+    runner.run();
+  }
+  return screens;
+}
+
 // A reply typed, moved through and edited a key at a time.
 std::vector<Screen> typingScreens() {
   console::VirtualPlatform platform;
@@ -76,7 +122,10 @@ struct Figures {
   long frames = 0;
   long inkBound = 0;
   long ours = 0;
+  long withRepeat = 0;  // ours with REP for runs of one ASCII glyph
+  long repeats = 0;     // the REP sequences in those bytes
   long ncurses = 0;
+  long ncursesRepeats = 0;  // ncurses sends REP too where terminfo has it
   long full = 0;
   double worstFlush = 0;  // the largest ratio of our bytes to the bound in one flush
 };
@@ -84,10 +133,12 @@ struct Figures {
 // With KRADOX_BENCH_VERBOSE set, each flush over 1.2 times its bound (and 8
 // bytes over it) is printed, byte by byte.
 
-// The ink bound, a true lower bound on the bytes of any flush: the glyphs of
-// the non-blank cells that still differ once the shown rows 1 to 24 are
-// scrolled by the best shift, with scrolling, erases and cursor moves free.
-// A terminal can be brought to any screen without more, and seldom with less.
+// The ink bound: the glyphs of the non-blank cells that still differ once
+// the shown rows 1 to 24 are scrolled by the best shift, with scrolling,
+// erases and cursor moves free. It is the least under the renderer's own
+// moves, which write every changed cell's glyph; it is no bound for a
+// terminal that can be told to repeat a glyph (REP) or to insert and
+// delete characters (ICH, DCH): those send less.
 long inkBound(const Screen& before, const Screen& after, bool first) {
   const auto shown = [](std::uint8_t b) { return b == 0 ? std::uint8_t{' '} : b; };
   long best = -1;
@@ -112,9 +163,23 @@ long inkBound(const Screen& before, const Screen& after, bool first) {
   return best;
 }
 
+// The REP sequences in `bytes`: CSI, digits, b.
+long repeatsIn(const std::string& bytes) {
+  long n = 0;
+  for (std::size_t i = bytes.find("\x1b["); i != std::string::npos;
+       i = bytes.find("\x1b[", i + 2)) {
+    std::size_t j = i + 2;
+    while (j < bytes.size() && bytes[j] >= '0' && bytes[j] <= '9') {
+      ++j;
+    }
+    n += j < bytes.size() && bytes[j] == 'b' ? 1 : 0;
+  }
+  return n;
+}
+
 // The bytes ncurses writes for each screen, drawn row by row with the
 // same glyphs, on an 80 by 25 xterm.
-long ncursesBytes(const std::vector<Screen>& screens) {
+long ncursesBytes(const std::vector<Screen>& screens, long& repeats) {
   std::setlocale(LC_ALL, "C.UTF-8");
   FILE* out = std::tmpfile();
   FILE* in = std::fopen("/dev/null", "r");
@@ -144,6 +209,10 @@ long ncursesBytes(const std::vector<Screen>& screens) {
   std::fflush(out);
   struct stat st {};
   fstat(fileno(out), &st);
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  std::rewind(out);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), out));
+  repeats = repeatsIn(bytes);
   delscreen(scr);
   std::fclose(out);
   std::fclose(in);
@@ -171,6 +240,8 @@ Figures measure(const std::vector<Screen>& screens, bool search) {
   Figures f;
   ansi::TerminalRenderer renderer;
   renderer.searchScrolls(search);
+  ansi::TerminalRenderer repeating({.repeat = true});
+  repeating.searchScrolls(search);
   Screen before;
   bool first = true;
   for (const Screen& s : screens) {
@@ -180,6 +251,9 @@ Figures measure(const std::vector<Screen>& screens, bool search) {
     const long ours = static_cast<long>(bytes.size());
     f.inkBound += bound;
     f.ours += ours;
+    const std::string rep = repeating.frame(s);
+    f.withRepeat += static_cast<long>(rep.size());
+    f.repeats += repeatsIn(rep);
     if (std::getenv("KRADOX_BENCH_VERBOSE") != nullptr &&
         static_cast<double>(ours) > 1.2 * static_cast<double>(bound) && ours > bound + 8) {
       std::fprintf(stderr, "flush %ld: %ld bytes, bound %ld:", f.frames, ours, bound);
@@ -195,7 +269,7 @@ Figures measure(const std::vector<Screen>& screens, bool search) {
     before = s;
     first = false;
   }
-  f.ncurses = ncursesBytes(screens);
+  f.ncurses = ncursesBytes(screens, f.ncursesRepeats);
   return f;
 }
 
@@ -204,6 +278,11 @@ void report(benchmark::State& state, const Figures& f) {
   state.counters["frames"] = static_cast<double>(f.frames);
   state.counters["ink_bound"] = static_cast<double>(f.inkBound);
   state.counters["ours"] = static_cast<double>(f.ours);
+  state.counters["ours_rep"] = static_cast<double>(f.withRepeat);
+  state.counters["reps"] = static_cast<double>(f.repeats);
+  state.counters["ncurses_reps"] = static_cast<double>(f.ncursesRepeats);
+  state.counters["rep_saves"] =
+      1.0 - static_cast<double>(f.withRepeat) / static_cast<double>(f.ours);
   state.counters["ncurses"] = static_cast<double>(f.ncurses);
   state.counters["full_redraw"] = static_cast<double>(f.full);
   state.counters["ours_per_bound"] = per(f.ours);
@@ -239,6 +318,16 @@ void BM_BytesPerFlush_Game(benchmark::State& state) {
   renderSequence(state, screens);
 }
 BENCHMARK(BM_BytesPerFlush_Game)->ArgName("search")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_BytesPerFlush_RandomRoads(benchmark::State& state) {
+  static const std::vector<Screen> screens = randomRoads(20, 1);
+  renderSequence(state, screens);
+}
+BENCHMARK(BM_BytesPerFlush_RandomRoads)
+    ->ArgName("search")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BytesPerFlush_TypingAReply(benchmark::State& state) {
   static const std::vector<Screen> screens = typingScreens();

@@ -5,11 +5,21 @@ a server on 127.0.0.1 (reported, never asserted):
 - the site's size, raw and gzipped, in all and for the game's page alone;
 - navigation to the first screen (performance.now() at the first render
   that shows the welcome), with a fresh profile and on a reload;
-- a key-down to the screen showing its effect (the event's timeStamp to the
-  terminal's render of the changed row), at the name prompt;
-- the CPU while the page waits at a prompt and in an 8 s pause, over 5 s:
-  the page's own task time (Performance.getMetrics' TaskDuration) and all
-  of Chromium's processes (from /proc);
+- a key-down to its echo on the screen at the name prompt (letters and
+  Backspaces), from the event's timeStamp to the first change of the
+  screen's DOM text (a MutationObserver) and to the end of the first frame
+  that paints it (a requestAnimationFrame wrapper, installed before the
+  page's scripts, marks a frame open from its first callback until a message
+  posted then arrives, which is after the frame's paint and commit; xterm.js
+  renders inside such a callback, so its change is painted in that frame, a
+  plain page's in the next), beside xterm.js alone (bench/web/
+  xterm_alone.html: the same widget, the echo written into it) and a plain
+  page (bench/web/plain.html: the echo set as an element's text), measured
+  the same way in the same run, by turns;
+- the CPU while the page waits at a prompt and in an 8 s pause, over 5 s,
+  beside a blank page (bench/web/blank.html) and xterm.js alone: the page's
+  own task time (Performance.getMetrics' TaskDuration) and all of Chromium's
+  processes (from /proc);
 - the memory over 100 bouts: the game's heap in use, the page's JavaScript
   heap after a collection, and its DOM nodes.
 
@@ -20,6 +30,7 @@ a server on 127.0.0.1 (reported, never asserted):
 import argparse
 import gzip
 import os
+import shutil
 import statistics
 import sys
 import tempfile
@@ -35,6 +46,8 @@ from browser_harness import Page, Site, browser  # noqa: E402
 GAME_PAGE = ['index.html', 'kradox.css', 'xterm.css', 'kradox.js', 'xterm.mjs',
              'kradox-fighter.js', 'kradox-fighter.wasm']
 CLK_TCK = os.sysconf('SC_CLK_TCK')
+# The reference pages in bench/web, served beside the site as bench-*.html.
+REFERENCES = ['xterm_alone.html', 'plain.html', 'blank.html']
 
 
 def kib(n):
@@ -84,19 +97,62 @@ def first_screen(server, tmp, runs):
           f'min {min(warm):.0f}, max {max(warm):.0f}')
 
 
-KEY_PROBE = '''
-window.kradoxLatency = [];
-window.addEventListener('keydown', (e) => {
-  const t0 = e.timeStamp;
-  const before = window.kradox.screen()[4];
-  const check = (at) => {
-    if (window.kradox.screen()[4] !== before) {
-      window.kradoxLatency.push(at - t0);
-    } else {
-      window.kradox.onNextRender(check);
+# Installed before any script of the page runs: every requestAnimationFrame
+# callback goes through a wrapper that marks the frame open from its first
+# callback until a message posted then is delivered, which is after that
+# frame's rendering steps (style, layout, paint, the commit to the
+# compositor) are done. __benchAfterPaint(f) calls f(time) once the first
+# frame that paints what the DOM holds now has been painted: this frame when
+# called inside its callbacks (xterm.js renders there), else the next one.
+FRAME_PROBE = '''
+(() => {
+  const raf = window.requestAnimationFrame.bind(window);
+  const channel = new MessageChannel();
+  let open = false;
+  let waiting = [];
+  channel.port1.onmessage = () => {
+    open = false;
+    const t = performance.now();
+    for (const f of waiting.splice(0)) f(t);
+  };
+  const begin = () => {
+    if (!open) {
+      open = true;
+      channel.port2.postMessage(0);
     }
   };
-  window.kradox.onNextRender(check);
+  window.requestAnimationFrame = (cb) => raf((ts) => { begin(); cb(ts); });
+  window.__benchAfterPaint = (f) => {
+    if (open) {
+      waiting.push(f);
+    } else {
+      raf(() => { begin(); waiting.push(f); });
+    }
+    return open;
+  };
+})();
+'''
+
+# On every page alike: from a key-down's timeStamp to the first change of
+# the screen's DOM text after it (a MutationObserver: the DOM shows it) and
+# to the end of the first frame that paints that change.
+KEY_PROBE = '''
+const el = arguments[0];
+window.benchLatency = [];
+let armed = null;
+new MutationObserver(() => {
+  if (armed && el.textContent !== armed.before) {
+    const a = armed;
+    armed = null;
+    const changed = performance.now();
+    let inFrame = null;
+    inFrame = window.__benchAfterPaint((painted) => {
+      window.benchLatency.push([changed - a.t0, painted - a.t0, inFrame]);
+    });
+  }
+}).observe(el, {childList: true, subtree: true, characterData: true});
+window.addEventListener('keydown', (e) => {
+  armed = {t0: e.timeStamp, before: el.textContent};
 }, true);
 '''
 
@@ -111,23 +167,72 @@ def cdp_key(driver, key, code, vk, text=None):
                            {'type': 'keyUp', 'key': key, 'code': code, 'windowsVirtualKeyCode': vk})
 
 
-def key_latency(p, samples):
-    d = p.d
-    p.shift_until('the name prompt', p.name_prompt)
-    d.execute_script(KEY_PROBE)
+def latency_browser(tmp, name):
+    d = browser(os.path.join(tmp, f'profile-latency-{name}'))
+    d.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': FRAME_PROBE})
+    return d
+
+
+def page_keys(d, screen_js, samples):
+    # Letters and Backspaces by turns: an echo, then the echo rubbed out.
+    d.execute_script(KEY_PROBE, d.execute_script(screen_js))
     for i in range(samples):
         if i % 2 == 0:
             cdp_key(d, 'a', 'KeyA', 65, 'a')
         else:
             cdp_key(d, 'Backspace', 'Backspace', 8)
-        p.wait('the key to show', lambda: d.execute_script(
-            'return window.kradoxLatency.length') > i, timeout=10)
+        end = time.monotonic() + 10
+        while d.execute_script('return window.benchLatency.length') <= i:
+            if time.monotonic() > end:
+                raise AssertionError('a key never showed')
+            time.sleep(0.005)
         time.sleep(0.03)
-    got = d.execute_script('return window.kradoxLatency')
-    got.sort()
-    print('== a key-down to the screen showing it (ms), at the name prompt')
-    print(f'  median {statistics.median(got):.1f}, 90th {got[int(len(got) * 0.9)]:.1f}, '
-          f'max {got[-1]:.1f} ({len(got)} keys)')
+    return d.execute_script('return window.benchLatency')
+
+
+def game_keys(server, tmp, samples, n):
+    d = latency_browser(tmp, f'game-{n}')
+    try:
+        d.get(server.url)
+        p = Page(d)
+        p.shift_until('the name prompt', p.name_prompt)
+        time.sleep(0.5)
+        return page_keys(d, "return document.querySelector('#screen .xterm-rows')", samples)
+    finally:
+        d.quit()
+
+
+def reference_keys(server, tmp, page, samples, n):
+    d = latency_browser(tmp, f'{page}-{n}')
+    try:
+        d.get(server.url + page)
+        Page(d).wait(page, lambda: d.execute_script('return !!window.benchScreen'), timeout=30)
+        time.sleep(0.5)
+        return page_keys(d, 'return window.benchScreen()', samples)
+    finally:
+        d.quit()
+
+
+def key_latency(server, tmp, samples, rounds=2):
+    got = {'the game': [], 'xterm.js alone': [], 'a plain page': []}
+    for n in range(rounds):
+        got['the game'] += game_keys(server, tmp, samples, n)
+        got['xterm.js alone'] += reference_keys(server, tmp, 'bench-xterm-alone.html', samples, n)
+        got['a plain page'] += reference_keys(server, tmp, 'bench-plain.html', samples, n)
+    print('== a key-down to its echo on the screen (ms): letters and Backspaces at a prompt,')
+    print('   the DOM changed / the first frame painting it done (rAF + message), '
+          f'{rounds} rounds of the three pages')
+    for what, v in got.items():
+        changed = sorted(x[0] for x in v)
+        painted = sorted(x[1] for x in v)
+
+        def fig(t):
+            return (f'median {statistics.median(t):5.1f}, 90th {t[int(len(t) * 0.9)]:5.1f}, '
+                    f'max {t[-1]:5.1f}')
+        print(f'  {what:15} changed: {fig(changed)}')
+        inside = sum(1 for x in v if x[2])
+        print(f'  {"":15} painted: {fig(painted)} ({len(v)} keys, {inside} changed '
+              'inside a frame)')
 
 
 def metrics(driver):
@@ -177,18 +282,28 @@ def cpu_over(driver, what, seconds=5.0):
           f'all of Chromium {whole * 100:.2f}% ({len(pids)} processes)')
 
 
+def cpu_reference(server, tmp, page, what):
+    d = browser(os.path.join(tmp, f'profile-cpu-{page}'))
+    try:
+        d.execute_cdp_cmd('Performance.enable', {'timeDomain': 'timeTicks'})
+        d.get(server.url + page)
+        time.sleep(2)
+        cpu_over(d, what)
+    finally:
+        d.quit()
+
+
 def cpu(p):
     d = p.d
     d.execute_cdp_cmd('Performance.enable', {'timeDomain': 'timeTicks'})
-    print('== CPU while the page waits, over 5 s')
     p.shift_until('the name prompt', p.name_prompt)
     time.sleep(2)  # the page settles after its start
-    cpu_over(d, 'at the name prompt')
+    cpu_over(d, 'the game at the name prompt')
     p.keys('Brudle\n')
     # The challenge: 2 s, its announcement (3 s), 1 s, then the warning and 8 s.
     p.wait('the warning', lambda: p.shows('YOU HAVE BEEN WARNED!'), timeout=30)
     time.sleep(0.3)
-    cpu_over(d, 'in an 8 s pause')
+    cpu_over(d, 'the game in an 8 s pause')
 
 
 # Plays bout after bout inside the page, with synthetic key-downs (the page
@@ -257,23 +372,34 @@ def main():
     ap.add_argument('site', nargs='?', default=os.path.join(HERE, '..', 'build-web', 'site'))
     ap.add_argument('--bouts', type=int, default=100)
     ap.add_argument('--runs', type=int, default=10)
-    ap.add_argument('--keys', type=int, default=60)
+    ap.add_argument('--keys', type=int, default=40, help='keys per page and round')
     args = ap.parse_args()
     site_sizes(args.site)
-    server = Site(args.site)
-    try:
-        with tempfile.TemporaryDirectory(prefix='kradox-bench-') as tmp:
+    with tempfile.TemporaryDirectory(prefix='kradox-bench-') as tmp:
+        # The site as built, with the reference pages beside it.
+        root = os.path.join(tmp, 'site')
+        os.mkdir(root)
+        for name in os.listdir(args.site):
+            os.symlink(os.path.abspath(os.path.join(args.site, name)), os.path.join(root, name))
+        for name in REFERENCES:
+            shutil.copy(os.path.join(HERE, 'web', name), os.path.join(root, 'bench-' +
+                                                                   name.replace('_', '-')))
+        server = Site(root)
+        try:
             first_screen(server, tmp, args.runs)
-            for i, step in enumerate([lambda p: key_latency(p, args.keys), cpu,
-                                      lambda p: memory(p, args.bouts)]):
+            key_latency(server, tmp, args.keys)
+            print('== CPU while a page waits, over 5 s')
+            cpu_reference(server, tmp, 'bench-blank.html', 'a blank page')
+            cpu_reference(server, tmp, 'bench-xterm-alone.html', 'xterm.js alone')
+            for i, step in enumerate([cpu, lambda p: memory(p, args.bouts)]):
                 d = browser(os.path.join(tmp, f'profile-{i}'))
                 try:
                     d.get(server.url)
                     step(Page(d))
                 finally:
                     d.quit()
-    finally:
-        server.close()
+        finally:
+            server.close()
 
 
 if __name__ == '__main__':

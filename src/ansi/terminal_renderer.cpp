@@ -189,6 +189,10 @@ std::string TerminalRenderer::shapeBytes(CursorShape shape) const {
 
 void TerminalRenderer::putCell(std::string& out, int row, int col, std::uint8_t byte) {
   out += glyph(byte);
+  noteCell(row, col, byte);
+}
+
+void TerminalRenderer::noteCell(int row, int col, std::uint8_t byte) {
   shown_[row - 1][col - 1] = byte;
   ++curCol_;
   if (curCol_ > cols_) {
@@ -327,7 +331,15 @@ void TerminalRenderer::drawRow(std::string& out, int r) {
   for (int c = 1; c <= drawTo; ++c) {
     if (!known || shown[c - 1] != want[c - 1]) {
       place(out, r, c);
+      const int repeats = repeatCount(r, c, drawTo);
       putCell(out, r, c, want[c - 1]);
+      if (repeats > 0) {
+        appendCsi(out, repeats, 'b');
+        for (int k = 1; k <= repeats; ++k) {
+          noteCell(r, c + k, want[c - 1]);
+        }
+        c += repeats;
+      }
     }
   }
   if (erase) {
@@ -336,6 +348,29 @@ void TerminalRenderer::drawRow(std::string& out, int r) {
   }
   shown = want;
   known_[r - 1] = true;
+}
+
+int TerminalRenderer::repeatCount(int row, int col, int last) const {
+  const std::uint8_t byte = want_[row - 1][col - 1];
+  const std::string_view g = glyph(byte);
+  if (!traits_.repeat || g.size() != 1 || static_cast<unsigned char>(g[0]) >= 0x80) {
+    return 0;
+  }
+  const Row& want = want_[row - 1];
+  const Row& shown = shown_[row - 1];
+  const bool known = known_[row - 1];
+  int end = col;
+  while (end < last && want[end] == byte) {
+    ++end;
+  }
+  // Cells at the run's end that already show the glyph are left alone.
+  while (end > col && known && shown[end - 1] == byte) {
+    --end;
+  }
+  // Written one by one the run costs a byte a cell, and a cell inside it
+  // that shows the glyph already costs a rewrite or a part of a move.
+  const int n = end - col;
+  return n > 0 && csiLength(n) < n ? n : 0;
 }
 
 int TerminalRenderer::scrollCost(int shift) const {

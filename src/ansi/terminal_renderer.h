@@ -18,6 +18,10 @@ struct TerminalTraits {
   bool synchronized = false;       // frames wrapped in mode 2026's begin and end marks
   bool linuxCursorShapes = false;  // the Linux console's cursor shapes, not DECSCUSR
   int cursorStyle = 0;             // the user's DECSCUSR style (0: the terminal's default)
+  // REP (CSI Ps b) repeats the last glyph written; used for ASCII glyphs
+  // only, which every terminal that has REP repeats (tmux before 3.5
+  // repeats nothing else right).
+  bool repeat = false;
 };
 
 // Turns the console's screen into the bytes that make a terminal show it:
@@ -28,7 +32,8 @@ struct TerminalTraits {
 // Every byte it returns is printable text in the terminal's encoding or a
 // control sequence of its own (cursor moves CSI H G A B C D, CR, LF, BS,
 // erases CSI K, CSI J and CSI 1 J, scrolling by deleting lines CSI M inside
-// margins CSI 1;24 r, SGR, cursor visibility and shape, mode 2026), so
+// margins CSI 1;24 r, SGR, cursor visibility and shape, mode 2026, and
+// where the terminal has it the repeat CSI b right after a glyph), so
 // nothing the game prints can reach the terminal as a control character.
 // Nothing it sends pushes lines into the terminal's scrollback: it neither
 // scrolls by line feeds nor erases the whole screen from its first cell.
@@ -84,6 +89,9 @@ class TerminalRenderer {
   // they already show what the screen holds and are few; -1 otherwise.
   int rewriteLength(int row, int from, int col) const;
   void drawRow(std::string& out, int row);
+  // How many cells after `col`, up to `last`, one repeat of its glyph
+  // should draw: 0 when writing them (or leaving them) is as short.
+  int repeatCount(int row, int col, int last) const;
   // Before the rows are drawn: a scroll of rows 1 to 24, or a clear, when
   // either saves bytes over drawing the rows where they stand.
   void scrollOrClear(std::string& out, int rows);
@@ -95,6 +103,8 @@ class TerminalRenderer {
   void eraseBelow(std::string& out, int from, int rows);
   bool rowShows(int r) const { return known_[r - 1] && shown_[r - 1] == want_[r - 1]; }
   void putCell(std::string& out, int row, int col, std::uint8_t byte);
+  // The cell drawn, in what is known; the cursor moves on past it.
+  void noteCell(int row, int col, std::uint8_t byte);
   std::string_view glyph(std::uint8_t byte) const;
   std::string shapeBytes(CursorShape shape) const;
 

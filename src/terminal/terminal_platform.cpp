@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "ansi/line_writer.h"
+#include "ansi/terminal_names.h"
 #include "ansi/terminal_renderer.h"
 #include "terminal/key_stream.h"
 #include "terminal/terminal_signals.h"
@@ -365,7 +366,10 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot, Ou
     st.prepareRestore();
     st.write(kKittyPush);
   }
-  if (st.input.syncAnswered || st.input.cursorStyle) {
+  // The repeat where the name is known for it and a terminal answered the
+  // device attributes, so that something stands behind the name.
+  traits.repeat = st.input.attributesSeen && term != nullptr && ansi::knownToRepeat(term);
+  if (st.input.syncAnswered || st.input.cursorStyle || traits.repeat) {
     traits.synchronized = st.input.syncAnswered;
     traits.cursorStyle = st.input.cursorStyle.value_or(0);
     st.renderer = TerminalRenderer(traits);

@@ -29,6 +29,9 @@ class TerminalModel {
     std::size_t i = 0;
     while (i < bytes.size()) {
       const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b != 0x1b && (b < 0x20 || b == 0x7f)) {
+        lastGlyph_.reset();  // REP repeats only a glyph that came just before
+      }
       if (b == 0x1b) {
         i = sequence(bytes, i);
       } else if (b == '\r') {
@@ -69,6 +72,8 @@ class TerminalModel {
   // Rows pushed into the scrollback so far, as tmux counts them: a line
   // feed scrolling from row 1, an erase of the whole screen.
   int scrollbackPushes() const { return pushes_; }
+  // How many REP sequences came.
+  int repeats() const { return repeats_; }
 
  private:
   std::size_t sequence(std::string_view s, std::size_t i) {
@@ -100,6 +105,20 @@ class TerminalModel {
       const std::string p = params.substr(start, end - start);
       return p.empty() ? dflt : std::stoi(p);
     };
+    if (f == 'b' && params.find_first_of("? ") == std::string::npos) {
+      // REP: the glyph just written, again, as if sent n more times.
+      if (!lastGlyph_) {
+        fault_ = "a repeat with no glyph just before it";
+      } else {
+        repeats_ += 1;
+        for (int n = num(0, 1); n > 0; --n) {
+          put(*lastGlyph_);
+        }
+      }
+      lastGlyph_.reset();
+      return j + 1;
+    }
+    lastGlyph_.reset();
     wrapPending_ = false;
     if (params == "?25" && (f == 'h' || f == 'l')) {
       shown_ = f == 'h';
@@ -196,6 +215,13 @@ class TerminalModel {
     if (!byte) {
       fault_ = "not a code page 437 glyph";
     }
+    put(byte.value_or('?'));
+    lastGlyph_ = byte.value_or('?');
+    return i + len;
+  }
+
+  // One glyph at the cursor, which moves on (or waits to wrap at the margin).
+  void put(std::uint8_t byte) {
     if (wrapPending_) {
       wrapPending_ = false;
       col_ = 1;
@@ -205,14 +231,13 @@ class TerminalModel {
       row_ = std::min(row_ + 1, rows_);
     }
     if (row_ <= Screen::kRows && col_ <= Screen::kCols) {
-      cells_[row_ - 1][col_ - 1] = byte.value_or('?');
+      cells_[row_ - 1][col_ - 1] = byte;
     }
     if (col_ == cols_) {
       wrapPending_ = true;
     } else {
       ++col_;
     }
-    return i + len;
   }
 
   static std::array<std::uint8_t, Screen::kCols> blankUnknown() {
@@ -253,6 +278,8 @@ class TerminalModel {
   std::string colours_;
   std::optional<std::string> fault_;
   int pushes_ = 0;
+  std::optional<std::uint8_t> lastGlyph_;  // the glyph just written, for REP
+  int repeats_ = 0;
 };
 
 }  // namespace kradox::ansi

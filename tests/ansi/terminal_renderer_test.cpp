@@ -45,6 +45,17 @@ class ScreenChurn {
     for (int i = 0; i < edits; ++i) {
       screen_.put(pick(1, rows), pick(1, Screen::kCols), static_cast<std::uint8_t>(pick(0, 255)));
     }
+    // Runs of one byte, as rules, floods and padding make them, some of
+    // them over cells that show that byte already.
+    for (int runs = pick(0, 3); runs > 0; --runs) {
+      const int row = pick(1, rows);
+      const int from = pick(1, Screen::kCols);
+      const auto byte =
+          static_cast<std::uint8_t>(pick(0, 3) == 0 ? pick(0, 255) : "-= x"[pick(0, 3)]);
+      for (int c = from; c <= std::min(Screen::kCols, from + pick(1, 60)); ++c) {
+        screen_.put(row, c, byte);
+      }
+    }
     if (pick(0, 9) == 0) {
       screen_.blankAll();
     }
@@ -63,7 +74,8 @@ class ScreenChurn {
 TEST(TerminalRenderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
   for (const bool sync : {false, true}) {
     for (const int rows : {25, 24, 40}) {
-      TerminalRenderer renderer({.utf8 = true, .synchronized = sync});
+      // The repeat goes with the search off here, on in the next test.
+      TerminalRenderer renderer({.utf8 = true, .synchronized = sync, .repeat = sync});
       renderer.resize(rows, rows == 40 ? 120 : 80);
       renderer.searchScrolls(!sync);  // without the search, as the benchmark compares
       TerminalModel term(rows, rows == 40 ? 120 : 80);
@@ -80,6 +92,96 @@ TEST(TerminalRenderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
       }
     }
   }
+}
+
+// With the repeat, on terminals of each size: every frame still shows the
+// screen, and the repeats are used.
+TEST(TerminalRenderer, RepeatsLeaveTheTerminalShowingTheScreen) {
+  for (const int rows : {25, 24, 40}) {
+    const int cols = rows == 40 ? 120 : 80;
+    TerminalRenderer renderer({.repeat = true});
+    renderer.resize(rows, cols);
+    TerminalModel term(rows, cols);
+    ScreenChurn churn(static_cast<unsigned>(rows) + 7);
+    for (int frame = 0; frame < 300; ++frame) {
+      const Screen s = churn.next(std::min(rows, Screen::kScrollBottom));
+      term.apply(renderer.frame(s));
+      expectShows(term, s, std::min(rows, Screen::kRows));
+      EXPECT_EQ(term.scrollbackPushes(), 0);
+      if (HasFatalFailure()) {
+        return;
+      }
+    }
+    EXPECT_GT(term.repeats(), 100) << rows << " rows";
+  }
+}
+
+// The bytes of a run after the move to it, with the repeat and without: a
+// glyph and CSI n b where that is shorter, only for ASCII glyphs, never over
+// cells that show the glyph already.
+TEST(TerminalRenderer, ARunOfOneAsciiGlyphIsWrittenOnceAndRepeated) {
+  struct Case {
+    const char* name;
+    int from;
+    int to;
+    std::uint8_t byte;
+    int shownTo;  // the row shows the glyph from `from` up to here already
+    std::string withRepeat;
+    std::string without;
+  };
+  const std::string dashes40(40, '-');
+  const Case cases[] = {
+      {"a rule of 40", 1, 40, '-', 0, "-\x1b[39b", dashes40},
+      {"five: the repeat is no shorter", 11, 15, '=', 0, "=====", "====="},
+      {"six", 11, 16, '=', 0, "=\x1b[5b", "======"},
+      {"a run that grows", 1, 30, '-', 10, "-\x1b[19b", std::string(20, '-')},
+      {"not ASCII: written out", 1, 6, 0xC4, 0, "", ""},
+  };
+  for (const Case& k : cases) {
+    for (const bool repeat : {true, false}) {
+      TerminalRenderer renderer({.repeat = repeat});
+      TerminalModel term(25, 80);
+      Screen s;
+      for (int c = k.from; c <= k.shownTo; ++c) {
+        s.put(3, c, k.byte);
+      }
+      term.apply(renderer.frame(s));
+      for (int c = k.from; c <= k.to; ++c) {
+        s.put(3, c, k.byte);
+      }
+      const std::string out = renderer.frame(s);
+      term.apply(out);
+      expectShows(term, s, 25);
+      if (k.byte < 0x80) {
+        const std::string& run = repeat ? k.withRepeat : k.without;
+        ASSERT_GE(out.size(), run.size()) << k.name;
+        EXPECT_EQ(out.substr(out.size() - run.size()), run) << k.name;
+        EXPECT_LE(out.size() - run.size(), 6u) << k.name << ": only a move before the run";
+      } else {
+        EXPECT_EQ(out.find("b"), std::string::npos) << k.name;
+        EXPECT_EQ(term.repeats(), 0) << k.name;
+      }
+    }
+  }
+}
+
+TEST(TerminalRenderer, ARepeatToTheLastColumnIsFollowedByAnAbsoluteMove) {
+  TerminalRenderer renderer({.repeat = true});
+  TerminalModel term(25, 80);
+  Screen s;
+  term.apply(renderer.frame(s));
+  for (int c = 41; c <= 80; ++c) {
+    s.put(3, c, '*');
+  }
+  s.put(4, 1, 'x');  // the cursor waits to wrap: only an absolute move is safe
+  const std::string out = renderer.frame(s);
+  EXPECT_EQ(out, "\n\x1b[40C*\x1b[39b\x1b[4Hx");
+  term.apply(out);
+  expectShows(term, s, 25);
+  // The model takes a repeat only right after a glyph, as it must come.
+  TerminalModel strict(25, 80);
+  strict.apply("x\x1b[2C\x1b[3b");
+  EXPECT_TRUE(strict.fault());
 }
 
 TEST(TerminalRenderer, ScrollsWithTheOutputAndLeavesRow25Alone) {

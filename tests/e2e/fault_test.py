@@ -94,7 +94,9 @@ def after_stop(g):
 MOMENTS = [at_drawing, at_pause, at_reply, mid_write, mid_write_kitty, after_stop]
 
 
-def storm(g, stall, resizes=150, held_up=True):
+def storm(g, stall, resizes=300, held_up=True):
+    # Each resize redraws the whole screen; 300 of them are more than a pty
+    # holds even where REP makes the redraws short.
     g.stalled = stall
     for i in range(resizes):
         rows = 25 + i % 2

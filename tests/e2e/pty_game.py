@@ -53,6 +53,7 @@ class Screen:
         self.bells = 0
         self.queries = []
         self.pending = b""
+        self.last = None  # the glyph just written, for REP
 
     def text(self):
         return "\n".join("".join(r).rstrip() for r in self.cells).rstrip("\n")
@@ -97,6 +98,9 @@ class Screen:
             elif text is not None:
                 for ch in text.decode("utf-8", "replace"):
                     self._put(ch)
+                    self.last = ch
+            if text is None:
+                self.last = None  # REP repeats only a glyph just before it
 
     def _put(self, ch):
         if self.wrap:
@@ -158,6 +162,10 @@ class Screen:
                 self.kitty = max(0, self.kitty - (n(0)))
             return
         if private:
+            return
+        if final == "b" and self.last is not None:
+            for _ in range(n(0)):
+                self._put(self.last)
             return
         self.wrap = False
         if final in "Hf":
