@@ -106,7 +106,7 @@ def case_editing(p):
     # A phone keyboard's key-down with the text it typed: one character.
     p.d.execute_script(
         'window.dispatchEvent(new KeyboardEvent("keydown", {key: "X"}));'
-        'document.querySelector(".xterm-helper-textarea").dispatchEvent(new InputEvent("input",'
+        'document.getElementById("reply").dispatchEvent(new InputEvent("input",'
         ' {data: "X", inputType: "insertText", bubbles: true}));')
     p.wait('"HerXo"', lambda: p.screen()[4] == '? HerXo')
     p.keys(Keys.BACKSPACE)
