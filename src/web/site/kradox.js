@@ -269,10 +269,23 @@ function makeAudio() {
 
 function bell() {
   ++bells;
-  if (!audio || ringing || !activated()) {
+  if (ringing || !activated()) {
     return;
   }
   ringing = true;
+  if (!audio) {
+    // The key that made sound allowed has rung it: the context is made once
+    // its frame is painted, and the bell sounds a moment late.
+    requestAnimationFrame(() => setTimeout(() => {
+      makeAudio();
+      ringing = false;
+      if (audio) {
+        --bells;
+        bell();
+      }
+    }, 0));
+    return;
+  }
   clearTimeout(hush);
   audio.resume().then(() => {
     const t = audio.currentTime;
