@@ -428,9 +428,21 @@ window.addEventListener('keydown', (e) => {
 for (const type of ['keyup', 'keypress']) {
   window.addEventListener(type, (e) => e.stopPropagation(), true);
 }
-// The sound is set up once the first key has done its work.
-window.addEventListener('keyup', makeAudio, true);
-window.addEventListener('pointerup', makeAudio, true);
+// The sound is set up once the first key has done its work and the page is
+// idle: making an audio context holds the page up for tens of milliseconds,
+// which must not fall between a key and the frame that answers it.
+function makeAudioSoon() {
+  if (audio || !activated()) {
+    return;
+  }
+  if (window.requestIdleCallback) {
+    requestIdleCallback(makeAudio, { timeout: 2000 });
+  } else {
+    setTimeout(makeAudio, 250);
+  }
+}
+window.addEventListener('keyup', makeAudioSoon, true);
+window.addEventListener('pointerup', makeAudioSoon, true);
 
 field.addEventListener('input', (e) => {
   // Some phone keyboards send both a key-down and the text it typed: the
@@ -529,6 +541,8 @@ window.kradox = {
   // loudest sample they have sent.
   listen,
   heard: () => (ear ? ear.peak : null),
+  // The audio context's state: none before it is made.
+  audio: () => (audio ? audio.state : 'none'),
   // When the first screen was drawn, in milliseconds from the navigation.
   firstScreenAt: () => firstShownAt,
   // The bytes of the game's heap in use.
