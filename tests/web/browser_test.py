@@ -221,6 +221,19 @@ def case_recording(p):
     p.wait('the recording link', link.is_displayed)
     link.click()
     p.wait('the player', lambda: 'The recording plays' in p.d.find_element(By.TAG_NAME, 'body').text)
+    # The game's cursor as the game shows it: an underline under the cell
+    # after its prompt, the third of the third row.
+    where = """
+const c = document.querySelector('#player .kradox-cursor');
+const t = document.querySelector('#player .ap-term').getBoundingClientRect();
+const r = c.getBoundingClientRect();
+const w = t.width / 80, h = t.height / 25;
+return {shape: c.dataset.shape, col: Math.round((r.left - t.left) / w) + 1,
+        row: Math.round((r.bottom - t.top) / h), thin: r.height <= h / 4, wide: Math.abs(r.width - w) < 1};
+"""
+    want = {'shape': 'underline', 'col': 3, 'row': 3, 'thin': True, 'wide': True}
+    p.wait("the game's cursor", lambda: p.d.execute_script(where) == want or print(p.d.execute_script(where)),
+           timeout=10)
 
 
 AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']
