@@ -11,6 +11,9 @@ figures and asserts nothing).
 - first key: from a key-down's timestamp to the next painted frame (the
   compositor's next frame after the screen changed) for the first key the
   page ever gets, which cuts a pause of the title, and for later keys;
+- transcript: for each line the log gains, the time from the line to the
+  frame that paints the screen showing it (the screen's rows change at
+  its render; a line is added when its frame is parsed, just before);
 - bell: the loudest sample of the bells for one refused key and for a paste
   of 2,000 characters, heard by an AnalyserNode on the bells' output.
 """
@@ -68,6 +71,29 @@ def process_cpu(d):
     return total / os.sysconf('SC_CLK_TCK')
 
 
+WATCH_LINES = """
+window.kradoxTimes = {lines: [], renders: []};
+new MutationObserver((records) => {
+  for (const r of records) {
+    for (let i = 0; i < r.addedNodes.length; ++i) window.kradoxTimes.lines.push(performance.now());
+  }
+}).observe(document.getElementById('log'), {childList: true});
+new MutationObserver(() => window.kradoxTimes.renders.push(performance.now()))
+  .observe(document.querySelector('.xterm-rows'), {childList: true, subtree: true, characterData: true});
+"""
+
+
+def line_to_paint(d):
+    """For each line: milliseconds from it to the screen's next render."""
+    t = d.execute_script('return window.kradoxTimes')
+    delays = []
+    for at in t['lines']:
+        after = [r - at for r in t['renders'] if r >= at]
+        if after:
+            delays.append(min(after))
+    return delays
+
+
 PAINT_AFTER_KEY = """
 window.kradoxLatency = null;
 let down = null;
@@ -116,6 +142,7 @@ def main():
             d.get(server.url + 'site/')
             p = Page(d)
             p.wait('the page', lambda: d.execute_script('return !!window.kradox'))
+            d.execute_script(WATCH_LINES)
             p.wait('the welcome', p.welcome)
             first = key_to_paint(p, 'x')  # cuts the welcome's pause
             p.shift_until('the name prompt', p.name_prompt)
@@ -134,6 +161,7 @@ def main():
                 p.wait('the welcome', lambda: not p.ended() and p.welcome())
                 later.append(key_to_paint(p, 'x'))
                 p.shift_until('the name prompt', p.name_prompt)
+            delays = line_to_paint(d)
             # The bells.
             p.d.execute_script('return window.kradox.listen()')
             p.d.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyDown', 'key': '\u20ac', 'text': '\u20ac'})
@@ -160,6 +188,8 @@ def main():
     print(f'key-down to painted frame, cutting the welcome\'s pause: the page\'s first key '
           f'{ms(first)}; in later games {", ".join(ms(v) for v in later)}; typed at the prompt median '
           f'{ms(statistics.median(typed))} (of {", ".join(ms(v) for v in typed)})')
+    print(f'transcript: {len(delays)} lines, line to the render of its screen median '
+          f'{ms(statistics.median(delays))}, longest {ms(max(delays))}')
     print(f'bell peak: one bell {one:.4f}; a paste of 2,000 characters {paste:.4f} '
           f'({frames} frames with a bell due)')
 
