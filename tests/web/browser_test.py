@@ -342,6 +342,11 @@ def case_tab(p):
     p.keys(Keys.ENTER)
     p.wait('a new game', lambda: not p.ended() and p.welcome())
     assert screen_top(p) == top, (screen_top(p), top)
+    # A click or tap on the screen gives the game the focus back.
+    p.keys(Keys.TAB)
+    p.wait('the link to have the focus', lambda: p.focused() == 'A', timeout=5)
+    p.d.find_element(By.ID, 'screen').click()
+    p.wait('the game to have the focus', lambda: p.focused() == 'reply', timeout=5)
 
 
 def case_bell(p):
