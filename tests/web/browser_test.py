@@ -203,6 +203,12 @@ def case_lines(p):
     p.site.missing.clear()
     p.d.find_element(By.ID, 'retry').click()
     p.wait('the welcome after the new try', p.welcome)
+    # The page's own script cannot be had: the page still says so.
+    p.site.missing.add('xterm.mjs')
+    p.d.get(p.site.url + '?noscript')
+    p.wait('the failure', lambda: p.d.find_element(By.ID, 'retry').is_displayed())
+    assert p.d.execute_script(line).startswith('The game could not be loaded'), p.d.execute_script(line)
+    p.site.missing.clear()
     p.site.delay.clear()
     p.d.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
                         {'source': 'delete window.WebAssembly;'})
@@ -406,7 +412,7 @@ def main():
             errors = [e for e in driver.get_log('browser')
                       if e['level'] == 'SEVERE' and 'demo.cast' not in e['message']
                       and 'favicon' not in e['message']
-                      and not (case == 'lines' and '.wasm' in e['message'] and '404' in e['message'])]
+                      and not (case == 'lines' and '404' in e['message'])]
             assert not errors, errors
         finally:
             driver.quit()
