@@ -8,9 +8,10 @@ figures and asserts nothing).
   TaskDuration) and the CPU time of the renderer and GPU processes (/proc)
   over SECONDS at the name prompt, beside a blank
   page measured the same way in the same browser;
-- first key: from a key-down's timestamp to the next painted frame (the
-  compositor's next frame after the screen changed) for the first key the
-  page ever gets, which cuts a pause of the title, and for later keys;
+- first key: from a key-down's timestamp to the frame that shows what it
+  changed, for the first key the page ever gets (it cuts the welcome's
+  pause), for the key that cuts the same pause in later games, and for keys
+  typed at the name prompt;
 - transcript: for each line the log gains, the time from the line to the
   frame that paints the screen showing it (the screen's rows change at
   its render; a line is added when its frame is parsed, just before);

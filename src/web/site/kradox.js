@@ -123,7 +123,6 @@ function show(bytes, cursorShape, bellDue, said) {
 
 let replyText = '';
 let replyCursor = 0;
-let replyOpen = false;
 
 function logLine(text) {
   if (!text) {
@@ -158,7 +157,6 @@ function hear(batch) {
         break;
       case 'R': {
         const gap = call.indexOf(' ');
-        replyOpen = true;
         replyText = call.slice(gap + 1);
         replyCursor = Number(call.slice(1, gap));
         mirrorReply();
@@ -166,7 +164,6 @@ function hear(batch) {
       }
       case 'E':
         logLine(replyText);
-        replyOpen = false;
         replyText = '';
         replyCursor = 0;
         mirrorReply();
