@@ -7,12 +7,10 @@
 namespace {
 
 // clang-format off
-EM_JS(void, kradox_page_show, (const void* bytes, int length, int shape), {
-  Module.page.show(HEAPU8.slice(bytes, bytes + length), shape);
-});
-
-EM_JS(void, kradox_page_bell, (), {
-  Module.page.bell();
+EM_JS(void, kradox_page_show, (const void* bytes, int length, int shape, int bell,
+                               const char* transcript, int transcriptLength), {
+  Module.page.show(HEAPU8.slice(bytes, bytes + length), shape, bell !== 0,
+                   transcriptLength > 0 ? UTF8ToString(transcript, transcriptLength) : "");
 });
 
 EM_ASYNC_JS(void, kradox_page_sleep, (double millis), {
@@ -37,12 +35,9 @@ EM_ASYNC_JS(void, kradox_page_await_new_game, (), {
 
 namespace kradox::web::page {
 
-void show(const std::uint8_t* bytes, std::size_t length, int shape) {
-  kradox_page_show(bytes, static_cast<int>(length), shape);
-}
-
-void bell() {
-  kradox_page_bell();
+void show(const std::uint8_t* bytes, std::size_t length, int shape, const FrameExtras& extras) {
+  kradox_page_show(bytes, static_cast<int>(length), shape, extras.bell ? 1 : 0, extras.transcript,
+                   static_cast<int>(extras.transcriptLength));
 }
 
 void sleep(double millis) {

@@ -8,12 +8,20 @@
 // page's own script (site/kradox.js) does the work; these only call it.
 namespace kradox::web::page {
 
-// Hands the page the bytes that bring its terminal to the next frame, and the
+// What comes with a frame besides the terminal's bytes.
+struct FrameExtras {
+  // The bell sounds once as the frame is shown, however many were due.
+  bool bell = false;
+  // The transcript's calls since the last frame (a PageTranscript batch).
+  const char* transcript = nullptr;
+  std::size_t transcriptLength = 0;
+};
+
+// Hands the page the bytes that bring its terminal to the next frame, the
 // cursor's shape where they leave it (0 hidden, 1 underline, 2 lower half
-// block). Returns at once; the page draws soon after.
-void show(const std::uint8_t* bytes, std::size_t length, int shape);
-// A short tone; silent until the player has pressed a first key.
-void bell();
+// block), and what comes with the frame. Returns at once; the page draws, says
+// the transcript's lines and sounds the bell together, soon after.
+void show(const std::uint8_t* bytes, std::size_t length, int shape, const FrameExtras& extras);
 // Suspends the game until a key-down arrives or `millis` pass (negative: no
 // limit). Uses no CPU meanwhile: the page settles a Promise.
 void sleep(double millis);

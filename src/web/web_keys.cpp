@@ -19,21 +19,23 @@ constexpr std::array<std::string_view, 7> kModifierKeys = {
     "Shift", "Control", "Alt", "AltGraph", "CapsLock", "NumLock", "ScrollLock",
 };
 
-// Named keys of the reply editor. "Tab", "PageUp" and "PageDown" have no
-// editing function, as in the terminal, but they are the game's: they must
-// not move the focus or the page. The short names are older browsers'.
-constexpr std::array<std::pair<std::string_view, Key>, 22> kNamedKeys = {{
-    {"Enter", Key::Enter},   {"Backspace", Key::Backspace},
-    {"Delete", Key::Delete}, {"Del", Key::Delete},
-    {"Insert", Key::Insert}, {"ArrowLeft", Key::Left},
-    {"Left", Key::Left},     {"ArrowRight", Key::Right},
-    {"Right", Key::Right},   {"ArrowUp", Key::Up},
-    {"Up", Key::Up},         {"ArrowDown", Key::Down},
-    {"Down", Key::Down},     {"Home", Key::Home},
-    {"End", Key::End},       {"Escape", Key::Escape},
-    {"Esc", Key::Escape},    {"Tab", Key::Other},
-    {"PageUp", Key::Other},  {"PageDown", Key::Other},
-    {"Clear", Key::Other},   {"Separator", Key::Other},
+// Named keys of the reply editor. "PageUp" and "PageDown" have no editing
+// function, as in the terminal, but they are the game's: they must not scroll
+// the page. Tab is not among them: on a page it moves the focus between the
+// game and the page's link and button, so it is the browser's (the terminal
+// still refuses it with the bell). The short names are older browsers'.
+constexpr std::array<std::pair<std::string_view, Key>, 21> kNamedKeys = {{
+    {"Enter", Key::Enter},     {"Backspace", Key::Backspace},
+    {"Delete", Key::Delete},   {"Del", Key::Delete},
+    {"Insert", Key::Insert},   {"ArrowLeft", Key::Left},
+    {"Left", Key::Left},       {"ArrowRight", Key::Right},
+    {"Right", Key::Right},     {"ArrowUp", Key::Up},
+    {"Up", Key::Up},           {"ArrowDown", Key::Down},
+    {"Down", Key::Down},       {"Home", Key::Home},
+    {"End", Key::End},         {"Escape", Key::Escape},
+    {"Esc", Key::Escape},      {"PageUp", Key::Other},
+    {"PageDown", Key::Other},  {"Clear", Key::Other},
+    {"Separator", Key::Other},
 }};
 
 // The one code point `text` holds in UTF-8; nothing for a longer text, an

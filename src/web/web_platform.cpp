@@ -53,7 +53,7 @@ PageKey::Kind WebPlatform::keyDown(std::string_view key, unsigned modifiers) {
       return k.kind;
     case PageKey::Kind::Refused:
       // Still a key press: it ends a pause, but types nothing.
-      page::bell();
+      bellDue_ = true;
       break;
     case PageKey::Kind::Press:
     case PageKey::Kind::Signal:
@@ -72,15 +72,22 @@ double WebPlatform::secondsSinceMidnight() {
 }
 
 void WebPlatform::send(const std::string& bytes, int shape) {
-  page::show(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), shape);
+  const std::string said = transcript_.take();
+  page::FrameExtras extras;
+  extras.bell = bellDue_;
+  extras.transcript = said.data();
+  extras.transcriptLength = said.size();
+  bellDue_ = false;
+  page::show(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), shape, extras);
 }
 
 void WebPlatform::present(const Screen& screen) {
-  send(renderer_.frame(screen), shapeOf(screen.cursorShape));
+  lastShape_ = shapeOf(screen.cursorShape);
+  send(renderer_.frame(screen), lastShape_);
 }
 
 void WebPlatform::bell() {
-  page::bell();
+  bellDue_ = true;
 }
 
 KeyWait WebPlatform::waitKey(std::optional<Micros> deadline) {
@@ -93,6 +100,11 @@ KeyWait WebPlatform::waitKey(std::optional<Micros> deadline) {
     const Micros now = monotonicMicros();
     if (deadline && now >= *deadline) {
       return {KeyWait::Status::Timeout, {}};
+    }
+    if (bellDue_ || !transcript_.empty()) {
+      // Due since the last frame (a refused key's bell): it goes now, with
+      // an empty frame, rather than when the game next draws.
+      send({}, lastShape_);
     }
     // A wake-up may come early (a key the game does not take): look again.
     page::sleep(deadline ? static_cast<double>(*deadline - now) / 1000.0 : -1.0);

@@ -6,6 +6,7 @@
 
 #include "ansi/terminal_renderer.h"
 #include "console/platform.h"
+#include "web/page_transcript.h"
 #include "web/web_keys.h"
 
 namespace kradox::web {
@@ -15,9 +16,11 @@ using console::Micros;
 using console::Screen;
 
 // The browser page behind the console's platform interface: the screen drawn
-// by the game's own terminal renderer into the page's terminal widget, keys
-// from the page's key-down events, the bell through Web Audio, and waits that
-// suspend the game (no polling) until a key-down or the deadline's timer.
+// by the game's own terminal renderer into the page's terminal widget, the
+// transcript into the page's log and reply field, keys from the page's
+// key-down events, the bell through Web Audio, and waits that suspend the game
+// (no polling) until a key-down or the deadline's timer. The bell and the
+// transcript travel with the next frame, as a terminal's do with its flush.
 // One game at a time: the newest platform is the one the page's keys reach.
 class WebPlatform final : public console::Platform {
  public:
@@ -38,12 +41,15 @@ class WebPlatform final : public console::Platform {
 
   Micros monotonicMicros() override;
   double secondsSinceMidnight() override;
-  // Returns at once: the page draws the frame at its next chance.
+  // Returns at once: the page draws the frame at its next chance, with the
+  // transcript's lines and the bell due since the last one.
   void present(const Screen& screen) override;
+  // Due with the next frame; many due together sound once.
   void bell() override;
   // Suspends the game until a key-down or the deadline; never Closed.
   KeyWait waitKey(std::optional<Micros> deadline) override;
   void finish(const Screen& screen) override;
+  transcript::Sink* transcriptSink() override { return &transcript_; }
 
   // After the end: suspends until the player asks for a new game.
   void awaitNewGame();
@@ -52,6 +58,9 @@ class WebPlatform final : public console::Platform {
   void send(const std::string& bytes, int shape);
 
   ansi::TerminalRenderer renderer_;
+  PageTranscript transcript_;
+  bool bellDue_ = false;
+  int lastShape_ = 0;  // the cursor's shape in the last frame sent
   std::deque<console::KeyPress> keys_;
 };
 

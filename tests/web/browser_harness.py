@@ -44,12 +44,34 @@ except ImportError:
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
     delay = {}  # a file's name ending, and the seconds its answer waits
+    trickle = {}  # a file's name ending, and the seconds its body takes to come
+    missing = set()  # file name endings answered 404
 
     def do_GET(self):
         for ending, seconds in self.delay.items():
             if self.path.endswith(ending):
                 time.sleep(seconds)
+        if any(self.path.endswith(ending) for ending in self.missing):
+            self.send_error(404)
+            return
+        for ending, seconds in self.trickle.items():
+            if self.path.endswith(ending):
+                self.send_slowly(seconds)
+                return
         super().do_GET()
+
+    def send_slowly(self, seconds, parts=10):
+        with open(self.translate_path(self.path), 'rb') as f:
+            body = f.read()
+        self.send_response(200)
+        self.send_header('Content-Type', self.guess_type(self.path))
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        step = -(-len(body) // parts)
+        for at in range(0, len(body), step):
+            self.wfile.write(body[at:at + step])
+            self.wfile.flush()
+            time.sleep(seconds / parts)
 
     def log_message(self, *args):
         pass
@@ -57,12 +79,17 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 
 class Site:
     """A static server for `root` on 127.0.0.1, on a port of its own. `delay`
-    makes the files whose names end so answer late (a slow network)."""
+    makes the files whose names end so answer late, `trickle` send their
+    bodies slowly (a slow network), `missing` answer 404."""
 
     def __init__(self, root):
         self.delay = {}
-        handler = functools.partial(type('Handler', (Quiet,), {'delay': self.delay}),
-                                    directory=root)
+        self.trickle = {}
+        self.missing = set()
+        handler = functools.partial(
+            type('Handler', (Quiet,), {'delay': self.delay, 'trickle': self.trickle,
+                                       'missing': self.missing}),
+            directory=root)
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         self.url = f'http://127.0.0.1:{self.server.server_address[1]}/'
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
@@ -130,6 +157,9 @@ class Page:
         """A real Shift press and release: a key-down that types nothing."""
         ActionChains(self.d).key_down(Keys.SHIFT).key_up(Keys.SHIFT).perform()
 
+    def shift_tab(self):
+        ActionChains(self.d).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+
     def paste(self, text):
         """A paste of `text`, as the browser reports one."""
         self.d.execute_script(
@@ -180,3 +210,35 @@ class Page:
 
     def name_prompt(self):
         return self.reading() and self.shows(NAME_PROMPT)
+
+    def ax_tree(self):
+        """Chromium's accessibility tree, what screen readers are given: its
+        nodes, and a function giving a node's children."""
+        self.d.execute_cdp_cmd('Accessibility.enable', {})
+        nodes = self.d.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']
+        by_id = {n['nodeId']: n for n in nodes}
+        return nodes, lambda n: [by_id[c] for c in n.get('childIds', []) if c in by_id]
+
+    def ax_log(self):
+        """The lines of the page's log as the accessibility tree holds them,
+        and the reply field's node."""
+        nodes, children = self.ax_tree()
+
+        def role(n):
+            return n.get('role', {}).get('value')
+
+        def text(n):
+            if role(n) == 'StaticText':
+                return n.get('name', {}).get('value', '')
+            return ''.join(text(c) for c in children(n))
+        logs = [n for n in nodes if role(n) == 'log']
+        assert len(logs) == 1, f'{len(logs)} logs in the accessibility tree'
+        fields = [n for n in nodes if role(n) == 'textbox'
+                  and n.get('name', {}).get('value') == 'Your reply to the game']
+        assert len(fields) == 1, f'{len(fields)} reply fields in the accessibility tree'
+        return [text(c) for c in children(logs[0])], fields[0]
+
+    def focused(self):
+        """The focused element's id (or its tag where it has none)."""
+        return self.d.execute_script(
+            'const f = document.activeElement; return f ? (f.id || f.tagName) : null')

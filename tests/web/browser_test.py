@@ -12,6 +12,7 @@ Exits 77 (skipped) where Chromium, its driver or Selenium is missing.
 
 import json
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -106,7 +107,7 @@ def case_editing(p):
     # A phone keyboard's key-down with the text it typed: one character.
     p.d.execute_script(
         'window.dispatchEvent(new KeyboardEvent("keydown", {key: "X"}));'
-        'document.querySelector(".xterm-helper-textarea").dispatchEvent(new InputEvent("input",'
+        'document.getElementById("reply").dispatchEvent(new InputEvent("input",'
         ' {data: "X", inputType: "insertText", bubbles: true}));')
     p.wait('"HerXo"', lambda: p.screen()[4] == '? HerXo')
     p.keys(Keys.BACKSPACE)
@@ -154,7 +155,8 @@ def case_fit(p):
     """The whole screen fits the window without scrolling, at a desktop's size
     and a phone's, and it grows and shrinks with the window."""
     widths = []
-    for size in [(1600, 1000), (500, 800), (900, 420)]:
+    turn = 'return document.getElementById("turn").checkVisibility()'
+    for size in [(1600, 1000), (500, 800), (900, 420), (400, 800)]:
         p.d.set_window_size(*size)
 
         def fitted():
@@ -167,21 +169,46 @@ def case_fit(p):
             return inside and large and r
         r = p.wait(f'the screen to fit {size}', fitted, timeout=20)
         widths.append(r['right'] - r['left'])
+        # Only a phone held upright is asked to turn.
+        p.wait(f'the line asking to turn at {size}',
+               lambda: p.d.execute_script(turn) == (size == (400, 800)), timeout=5)
     assert widths[0] > max(widths[1:]), widths
 
 
 def case_lines(p):
-    """The lines under the screen: while the game loads, and where the
-    browser has no WebAssembly."""
+    """The lines under the screen: while the game loads (counting what has
+    come), when it cannot be loaded (with a new try), and where the browser
+    has no WebAssembly."""
     # The game comes slowly, and from the network, not the cache.
-    p.site.delay['.wasm'] = 2.0
+    p.site.trickle['.wasm'] = 3.0
     p.d.execute_cdp_cmd('Network.enable', {})
     p.d.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
     p.d.get(p.site.url + '?slow')
     line = 'const s = document.getElementById("status"); return s.checkVisibility() && s.textContent'
-    p.wait('the loading line', lambda: p.d.execute_script(line) == 'Loading the game\u2026')
+    total = -(-os.path.getsize(os.path.join(os.environ['KRADOX_SITE'], 'kradox-fighter.wasm')) // 1024)
+    counted = re.compile(r'Loading the game\u2026 (\d+) of ' + f'{total:,}' + ' kB$')
+
+    def partly():
+        m = counted.match(p.d.execute_script(line) or '')
+        return m and 0 < int(m.group(1).replace(',', '')) < total
+    p.wait('the loading line to count the bytes', partly, timeout=10)
     p.wait('the welcome', p.welcome)
     assert p.d.execute_script(line) is False
+    p.site.trickle.clear()
+    # The game cannot be had: the line says so plainly and offers a new try.
+    p.site.missing.add('.wasm')
+    p.d.get(p.site.url + '?missing')
+    p.wait('the failure', lambda: p.d.find_element(By.ID, 'retry').is_displayed())
+    assert p.d.execute_script(line) == 'The game could not be loaded. Check the connection, then try again.'
+    p.site.missing.clear()
+    p.d.find_element(By.ID, 'retry').click()
+    p.wait('the welcome after the new try', p.welcome)
+    # The page's own script cannot be had: the page still says so.
+    p.site.missing.add('xterm.mjs')
+    p.d.get(p.site.url + '?noscript')
+    p.wait('the failure', lambda: p.d.find_element(By.ID, 'retry').is_displayed())
+    assert p.d.execute_script(line).startswith('The game could not be loaded'), p.d.execute_script(line)
+    p.site.missing.clear()
     p.site.delay.clear()
     p.d.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
                         {'source': 'delete window.WebAssembly;'})
@@ -200,6 +227,163 @@ def case_recording(p):
     p.wait('the recording link', link.is_displayed)
     link.click()
     p.wait('the player', lambda: 'The recording plays' in p.d.find_element(By.TAG_NAME, 'body').text)
+    # The game's cursor as the game shows it: an underline under the cell
+    # after its prompt, the third of the third row.
+    where = """
+const c = document.querySelector('#player .kradox-cursor');
+const t = document.querySelector('#player .ap-term').getBoundingClientRect();
+const r = c.getBoundingClientRect();
+const w = t.width / 80, h = t.height / 25;
+return {shape: c.dataset.shape, col: Math.round((r.left - t.left) / w) + 1,
+        row: Math.round((r.bottom - t.top) / h), thin: r.height <= h / 4, wide: Math.abs(r.width - w) < 1};
+"""
+    want = {'shape': 'underline', 'col': 3, 'row': 3, 'thin': True, 'wide': True}
+    p.wait("the game's cursor", lambda: p.d.execute_script(where) == want or print(p.d.execute_script(where)),
+           timeout=10)
+
+
+AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']
+
+
+def axe_check(p, where):
+    """axe-core finds no failure of WCAG 2.1 A and AA on the page as it stands."""
+    with open(os.environ['KRADOX_AXE']) as f:
+        p.d.execute_script(f.read())
+    result = p.d.execute_async_script(
+        'const done = arguments[arguments.length - 1];'
+        'axe.run(document, {runOnly: {type: "tag", values: arguments[0]}})'
+        '.then((r) => done(r.violations.map((v) => ({id: v.id, help: v.help,'
+        ' nodes: v.nodes.map((n) => n.html)}))), (e) => done(String(e)));', AXE_TAGS)
+    assert result == [], f'axe at {where}: {json.dumps(result, indent=1)}'
+
+
+def case_axe(p):
+    """No failure of WCAG 2.1 A and AA at the name prompt, at an ending and at
+    a bout's prompt; the page has its language and one heading."""
+    assert p.d.execute_script('return document.documentElement.lang') == 'en'
+    assert p.d.execute_script('return document.querySelectorAll("h1").length') == 1
+    p.shift_until('the name prompt', p.name_prompt)
+    axe_check(p, 'the name prompt')
+    p.keys('Grand Master Kradox', Keys.ENTER)
+    p.shift_until('the coward portrait', lambda: p.shows('Press any key to go home to you mum.'))
+    p.shift()
+    p.wait('the end', p.ended)
+    axe_check(p, 'the coward ending')
+    p.keys('n')
+    p.wait('a new game', lambda: not p.ended() and p.welcome())
+    p.answer(NAME_PROMPT, 'Hero')
+    far = '(a)go right (b)wait or (c)attack'
+    p.shift_until(f'the prompt "{far}"', p.at_prompt(far))
+    axe_check(p, "a bout's prompt")
+
+
+def case_log(p):
+    """The accessibility tree holds the reply field's value as the reply is
+    typed and edited, and the log every line of the coward road, in order,
+    as the same game says them in virtual time."""
+    p.shift_until('the name prompt', p.name_prompt)
+    lines, _ = p.ax_log()
+    assert lines == p.expected['said_name_prompt'], lines
+    p.keys('Grand Master Kradxo', Keys.LEFT, Keys.BACKSPACE)
+    p.wait('"Krado"', lambda: p.screen()[4] == '? Grand Master Krado')
+
+    def field_is(value, caret):
+        _, field = p.ax_log()
+        got = (field.get('value', {}).get('value'),
+               p.d.execute_script('return document.getElementById("reply").selectionStart'))
+        return got == (value, caret) or print(got)
+    p.wait('the field to read "Krado"', lambda: field_is('Grand Master Krado', 17), timeout=5)
+    assert p.focused() == 'reply'
+    p.keys(Keys.END, 'x')
+    p.wait('the field to read "Kradox"', lambda: field_is('Grand Master Kradox', 19), timeout=5)
+    p.keys(Keys.ENTER)
+    p.shift_until('the coward portrait', lambda: p.shows('Press any key to go home to you mum.'))
+    p.keys(' ')
+    p.wait('the end', p.ended)
+    want = p.expected['said_coward']
+    p.wait('the log to hold the road', lambda: p.ax_log()[0] == want or print(p.ax_log()[0]),
+           timeout=5)
+    _, field = p.ax_log()
+    assert field.get('value', {}).get('value', '') == '', field
+
+
+def screen_top(p):
+    return p.d.execute_script('return document.getElementById("screen").getBoundingClientRect().top')
+
+
+def case_tab(p):
+    """Tab moves the focus from the game to the page's link and, at the end,
+    to the end line, and Shift+Tab back, typing nothing and ringing nothing;
+    the screen stays where it is when the end line comes and goes."""
+    p.shift_until('the name prompt', p.name_prompt)
+    p.wait('the recording link', lambda: p.d.find_element(By.CSS_SELECTOR, '#watch a').is_displayed())
+    top = screen_top(p)
+    bells = p.d.execute_script('return window.kradox.bells()')
+    assert p.focused() == 'reply', p.focused()
+    p.keys('Hi', Keys.TAB)
+    p.wait('the link to have the focus', lambda: p.focused() == 'A', timeout=5)
+    p.shift_tab()
+    p.wait('the game to have the focus again', lambda: p.focused() == 'reply', timeout=5)
+    p.keys('m')
+    p.wait('"Him"', lambda: p.screen()[4] == '? Him')
+    assert p.d.execute_script('return window.kradox.bells()') == bells
+    p.ctrl('c')
+    p.wait('the break', lambda: p.shows('Hit any key to return to system'))
+    time.sleep(0.5)  # the break's short delay throws keys away
+    p.keys(' ')
+    p.wait('the end', p.ended)
+    assert screen_top(p) == top, (screen_top(p), top)
+    p.keys(Keys.TAB)
+    p.wait('the end line to have the focus', lambda: p.focused() == 'again', timeout=5)
+    p.keys(Keys.TAB)
+    p.wait('the link to have the focus', lambda: p.focused() == 'A', timeout=5)
+    p.shift_tab()
+    p.wait('the end line to have the focus', lambda: p.focused() == 'again', timeout=5)
+    p.shift_tab()
+    p.wait('the game to have the focus', lambda: p.focused() == 'reply', timeout=5)
+    assert p.ended(), 'Tab started a new game'
+    # The end line is in a live region: it is said when it appears.
+    live = p.d.execute_script('return document.getElementById("again").closest("[aria-live]").id')
+    assert live == 'lines', live
+    p.keys(Keys.ENTER)
+    p.wait('a new game', lambda: not p.ended() and p.welcome())
+    assert screen_top(p) == top, (screen_top(p), top)
+    # A click or tap on the screen gives the game the focus back.
+    p.keys(Keys.TAB)
+    p.wait('the link to have the focus', lambda: p.focused() == 'A', timeout=5)
+    p.d.find_element(By.ID, 'screen').click()
+    p.wait('the game to have the focus', lambda: p.focused() == 'reply', timeout=5)
+
+
+def case_bell(p):
+    """Bells due before the page may sound are dropped; after a key, one
+    bell sounds at its volume, and a paste's hundreds of bells sound as one
+    at the same volume."""
+    p.wait('the welcome flood', p.welcome)
+    # A key the code page lacks rings; without the player's own key the
+    # page may not sound (an event the page made itself is not the player's).
+    for _ in range(3):
+        p.d.execute_script('window.dispatchEvent(new KeyboardEvent("keydown", {key: "\u20ac"}))')
+    p.wait('three bells', lambda: p.d.execute_script('return window.kradox.bells()') >= 3)
+    p.shift_until('the name prompt', p.name_prompt)
+    p.keys('H')
+    p.wait('"H"', lambda: p.screen()[4] == '? H')
+    assert p.d.execute_script('return window.kradox.listen()'), 'no audio context'
+    time.sleep(0.8)
+    assert p.d.execute_script('return window.kradox.heard()') == 0, 'bells were saved up'
+    p.d.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyDown', 'key': '\u20ac', 'text': '\u20ac'})
+    p.d.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyUp', 'key': '\u20ac'})
+    p.wait('the bell to sound', lambda: p.d.execute_script('return window.kradox.heard()') > 0.05,
+           timeout=5)
+    one = p.d.execute_script('return window.kradox.heard()')
+    before = p.d.execute_script('return window.kradox.bells()')
+    p.paste('x' * 2000)
+    p.wait('the paste\'s bells', lambda: p.d.execute_script('return window.kradox.bells()') > before)
+    time.sleep(1.0)
+    peak = p.d.execute_script('return window.kradox.heard()')
+    bells = p.d.execute_script('return window.kradox.bells()') - before
+    print(f'one bell peaks at {one:.4f}; a paste of 2,000 characters ({bells} bells due) at {peak:.4f}')
+    assert abs(peak - one) < 0.005, (one, peak)
 
 
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith('case_')}
@@ -227,7 +411,8 @@ def main():
             CASES[case](page)
             errors = [e for e in driver.get_log('browser')
                       if e['level'] == 'SEVERE' and 'demo.cast' not in e['message']
-                      and 'favicon' not in e['message']]
+                      and 'favicon' not in e['message']
+                      and not (case == 'lines' and '404' in e['message'])]
             assert not errors, errors
         finally:
             driver.quit()

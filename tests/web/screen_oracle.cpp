@@ -1,10 +1,13 @@
 // The screens the browser tests expect, from the same game played in virtual
 // time: the browser must show them to the letter. Prints one JSON object,
-// each road's name with its 25 rows (trailing blanks dropped).
+// each road's name with its 25 rows (trailing blanks dropped), and with
+// "said_" before it the lines the game had said by then (the page's log: no
+// empty lines).
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "ansi/cp437.h"
 #include "console/console.h"
 #include "console/virtual_platform.h"
 #include "scenes/scenes.h"
@@ -50,22 +53,46 @@ struct Road {
   bool (*wanted)(const VirtualPlatform::Block&, int index) = nullptr;
 };
 
-Rows play(const Road& road) {
-  VirtualPlatform platform;
+struct Played {
+  Rows rows;
+  Rows said;
+};
+
+Rows saidBy(const VirtualPlatform& platform) {
+  Rows said;
+  for (const std::string& line : platform.transcript().lines()) {
+    if (!line.empty()) {
+      said.push_back(line);
+    }
+  }
+  return said;
+}
+
+Played play(const Road& road) {
+  VirtualPlatform platform = VirtualPlatform::keepingTranscript();
   FixedDraws draws(road.draw, road.drawOf);
   kradox::console::Console console(platform, draws);
   kradox::script::Runner runner(console, kradox::scenes::sceneTable());
   platform.answerKeys(road.keys);
-  Rows picked;
+  Played picked;
   int index = 0;
   platform.onBlock([&](const VirtualPlatform::Block& b) {
-    if (picked.empty() && road.wanted != nullptr && road.wanted(b, index)) {
-      picked = rowsOf(b.screen);
+    if (picked.rows.empty() && road.wanted != nullptr && road.wanted(b, index)) {
+      picked = {rowsOf(b.screen), saidBy(platform)};
     }
     ++index;
   });
   runner.run();
-  return picked.empty() ? rowsOf(platform.shown()) : picked;
+  return picked.rows.empty() ? Played{rowsOf(platform.shown()), saidBy(platform)} : picked;
+}
+
+// The code page 437 bytes of a line as UTF-8 (the page shows glyphs).
+std::string utf8(const std::string& cp437) {
+  std::string out;
+  for (const char c : cp437) {
+    out += kradox::ansi::cp437Glyph(static_cast<std::uint8_t>(c));
+  }
+  return out;
 }
 
 bool shows(const Screen& s, const std::string& text) {
@@ -120,14 +147,19 @@ int main() {
   // Ctrl+C at the name prompt, then a key: the break's last screen.
   roads.push_back({"break", {{KeyPress::of(Key::CtrlC), KeyPress::character(' ')}, 1, 1, nullptr}});
 
+  const auto list = [](const Rows& rows, bool glyphs) {
+    std::string out = "[";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      out += (r == 0 ? "" : ", ") + quoted(glyphs ? utf8(rows[r]) : rows[r]);
+    }
+    return out + "]";
+  };
   std::string out = "{\n";
   for (std::size_t i = 0; i < roads.size(); ++i) {
-    out += "  " + quoted(roads[i].first) + ": [";
-    const Rows rows = play(roads[i].second);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      out += (r == 0 ? "" : ", ") + quoted(rows[r]);
-    }
-    out += i + 1 < roads.size() ? "],\n" : "]\n";
+    const Played played = play(roads[i].second);
+    out += "  " + quoted(roads[i].first) + ": " + list(played.rows, false) + ",\n";
+    out += "  " + quoted("said_" + roads[i].first) + ": " + list(played.said, true);
+    out += i + 1 < roads.size() ? ",\n" : "\n";
   }
   out += "}\n";
   std::fputs(out.c_str(), stdout);

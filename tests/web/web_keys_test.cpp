@@ -53,9 +53,10 @@ TEST(WebKeys, EachKeyMeansWhatItMeansInTheTerminal) {
       {"End", 0, press(Key::End)},
       {"Escape", 0, press(Key::Escape)},
       {"Esc", 0, press(Key::Escape)},
-      // The game's though it has no use for them: no focus moves, no scrolling.
-      {"Tab", 0, press(Key::Other)},
+      // The game's though it has no use for them: no scrolling.
       {"PageDown", 0, press(Key::Other)},
+      // Tab moves the focus between the game and the page, as on any page.
+      {"Tab", 0, kBrowser},
       // Modifier and lock keys alone raise the key-down signal only.
       {"Shift", 0, kSignal},
       {"Control", kCtrl, kSignal},

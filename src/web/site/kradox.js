@@ -1,6 +1,7 @@
 // The browser edition's page: the terminal widget the game draws into, the
-// keyboard it reads, the bell, the fit to the window, the lines under the
-// screen, and window.kradox, the screen as text for tests and assistive tools.
+// log and the reply field a screen reader follows, the keyboard the game
+// reads, the bell, the fit to the window, the lines under the screen, and
+// window.kradox, the screen as text for tests.
 import { Terminal } from './xterm.mjs';
 
 const COLS = 80;
@@ -8,13 +9,24 @@ const ROWS = 25;
 const SHAPES = ['hidden', 'underline', 'halfblock'];
 // Lines under the screen (the status or end line, the recording's link), in
 // heights of the page's font (two lines of 1.2 and their margins of 0.3),
-// kept free when the font size is chosen.
+// kept free when the font size is chosen; a third when the window asks to be
+// turned.
 const LINES_BELOW = 3.2;
+const LINE = 1.5;
+// Below this font size (in pixels) a window held upright is asked to turn.
+const READABLE = 9;
+// The log keeps this many lines for reading back.
+const LOG_LINES = 400;
 
 const screenBox = document.getElementById('screen');
 const status = document.getElementById('status');
+const progress = document.getElementById('progress');
 const again = document.getElementById('again');
+const retry = document.getElementById('retry');
 const watch = document.getElementById('watch');
+const turn = document.getElementById('turn');
+const log = document.getElementById('log');
+const field = document.getElementById('reply');
 
 function say(text) {
   status.textContent = text;
@@ -22,9 +34,10 @@ function say(text) {
 }
 
 // The terminal: light grey on black, no scrollback, and a transparent cursor
-// (the page draws the game's). It never sees a key: the page reads them all
-// before it. Its text field stays writable (disableStdin would make it read
-// only), so that a tap brings up a phone's keyboard.
+// (the page draws the game's). It never sees a key nor the focus: the page
+// reads the keys before it, and the reply field takes the focus. It is inert,
+// out of the accessibility tree: the screen is one picture, its words are in
+// the log.
 const term = new Terminal({
   cols: COLS,
   rows: ROWS,
@@ -48,6 +61,7 @@ const term = new Terminal({
   },
 });
 term.open(screenBox);
+term.element.inert = true;
 const screenEl = term.element.querySelector('.xterm-screen');
 const caret = document.createElement('div');
 caret.className = 'kradox-cursor';
@@ -89,25 +103,102 @@ term.onRender(() => {
   }
 });
 
-// The game's frame: the renderer's bytes, then the cursor where they leave it
-// (an empty frame too waits for the frames before it).
-function show(bytes, cursorShape) {
+// The game's frame: the renderer's bytes, then the cursor where they leave
+// it, the transcript's lines and the bell, together (an empty frame too waits
+// for the frames before it).
+function show(bytes, cursorShape, bellDue, said) {
   term.write(bytes, () => {
     shape = cursorShape;
     placeCaret();
+    if (said) {
+      hear(said);
+    }
+    if (bellDue) {
+      bell();
+    }
   });
+}
+
+// --- The transcript: the log and the reply field ---------------------------
+
+let replyText = '';
+let replyCursor = 0;
+
+function logLine(text) {
+  if (!text) {
+    return;  // a new screen: nothing to say
+  }
+  const line = document.createElement('p');
+  line.textContent = text;
+  log.appendChild(line);
+  while (log.childElementCount > LOG_LINES) {
+    log.firstElementChild.remove();
+  }
+}
+
+// The field shows the reply as the game edits it, with the caret where the
+// game's is: a screen reader echoes what is typed and reads the line.
+function mirrorReply() {
+  if (field.value !== replyText) {
+    field.value = replyText;
+  }
+  if (document.activeElement === field) {
+    field.setSelectionRange(replyCursor, replyCursor);
+  }
+}
+
+// A batch of the transcript (see web/page_transcript.h): lines, the reply
+// as it stands, the reply's end.
+function hear(batch) {
+  for (const call of batch.split('\n')) {
+    switch (call[0]) {
+      case 'L':
+        logLine(call.slice(1));
+        break;
+      case 'R': {
+        const gap = call.indexOf(' ');
+        replyText = call.slice(gap + 1);
+        replyCursor = Number(call.slice(1, gap));
+        mirrorReply();
+        break;
+      }
+      case 'E':
+        logLine(replyText);
+        replyText = '';
+        replyCursor = 0;
+        mirrorReply();
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 // --- Fit to the window ------------------------------------------------------
 
+function linesBelow() {
+  return LINES_BELOW + (turn.hidden ? 0 : LINE);
+}
+
 function fits(size, width, height) {
-  return width <= window.innerWidth && height + LINES_BELOW * size <= window.innerHeight;
+  return width <= window.innerWidth && height + linesBelow() * size <= window.innerHeight;
+}
+
+function fit() {
+  fitScreen();
+  // A window held upright that makes the screen too small to read is asked
+  // to turn; the line takes its place, and the screen fits again.
+  const wantTurn = term.options.fontSize < READABLE && window.innerHeight > window.innerWidth;
+  if (wantTurn !== !turn.hidden) {
+    turn.hidden = !wantTurn;
+    fitScreen();
+  }
 }
 
 // The largest font size (in half pixels) at which the whole screen and the
 // lines under it fit the window. Cells grow in proportion to the font, give
 // or take a rounding, so one estimate and a few steps down find it.
-function fit() {
+function fitScreen() {
   let size = term.options.fontSize;
   const width = screenEl.offsetWidth;
   const height = screenEl.offsetHeight;
@@ -116,7 +207,7 @@ function fit() {
   }
   const scale = Math.min(
     window.innerWidth / width,
-    window.innerHeight / (height + LINES_BELOW * size),
+    window.innerHeight / (height + linesBelow() * size),
   );
   let next = Math.max(4, Math.floor(size * scale * 2) / 2);
   for (let step = 0; step < 12; ++step) {
@@ -141,18 +232,32 @@ fit();
 
 // --- The bell ----------------------------------------------------------------
 
-// Browsers allow sound only after a key press: the context is made at the
-// first one, and kept suspended between bells so that it costs nothing.
+// As a terminal's: the bells due with one frame sound once, at one volume,
+// and a bell never sounds over the one before it. Browsers allow sound only
+// once the player has pressed a key or clicked; bells before that are
+// dropped, not saved up. The audio context is made after such a key has done
+// its work (at its release, or at a click), never in a key-down's way, and
+// kept suspended between bells so that it costs nothing.
+const TONE = 0.17;  // seconds, with its fade
+const VOLUME = 0.06;
 let audio = null;
+let out = null;  // where every bell goes: the speakers, and a test's ear
+let ringing = false;  // a bell is sounding, or waiting for the context
 let bells = 0;
 let hush = 0;
 
-function unlockAudio() {
-  if (audio || !window.AudioContext) {
+function activated() {
+  return !navigator.userActivation || navigator.userActivation.hasBeenActive;
+}
+
+function makeAudio() {
+  if (audio || !window.AudioContext || !activated()) {
     return;
   }
   try {
     audio = new AudioContext();
+    out = audio.createGain();
+    out.connect(audio.destination);
     audio.suspend();
   } catch {
     audio = null;
@@ -161,24 +266,64 @@ function unlockAudio() {
 
 function bell() {
   ++bells;
-  if (!audio) {
+  if (ringing || !activated()) {
     return;
   }
+  ringing = true;
+  if (!audio) {
+    // The key that made sound allowed has rung it: the context is made once
+    // its frame is painted, and the bell sounds a moment late.
+    requestAnimationFrame(() => setTimeout(() => {
+      makeAudio();
+      ringing = false;
+      if (audio) {
+        --bells;
+        bell();
+      }
+    }, 0));
+    return;
+  }
+  clearTimeout(hush);
   audio.resume().then(() => {
     const t = audio.currentTime;
     const tone = audio.createOscillator();
     const gain = audio.createGain();
     tone.type = 'square';
     tone.frequency.value = 800;
-    gain.gain.setValueAtTime(0.06, t);
-    gain.gain.setValueAtTime(0.06, t + 0.15);
-    gain.gain.linearRampToValueAtTime(0, t + 0.17);
-    tone.connect(gain).connect(audio.destination);
+    gain.gain.setValueAtTime(VOLUME, t);
+    gain.gain.setValueAtTime(VOLUME, t + TONE - 0.02);
+    gain.gain.linearRampToValueAtTime(0, t + TONE);
+    tone.connect(gain).connect(out);
+    tone.onended = () => {
+      ringing = false;
+      hush = setTimeout(() => audio.suspend(), 400);
+    };
     tone.start(t);
-    tone.stop(t + 0.18);
-    clearTimeout(hush);
-    hush = setTimeout(() => audio.suspend(), 400);
-  }, () => {});
+    tone.stop(t + TONE + 0.01);
+  }, () => {
+    ringing = false;
+  });
+}
+
+// For the measurements: the loudest sample the bells have sent so far.
+let ear = null;
+function listen() {
+  makeAudio();
+  if (!audio || ear) {
+    return !!audio;
+  }
+  const analyser = audio.createAnalyser();
+  analyser.fftSize = 32768;
+  out.connect(analyser);
+  const samples = new Float32Array(analyser.fftSize);
+  ear = { peak: 0 };
+  setInterval(() => {
+    analyser.getFloatTimeDomainData(samples);
+    for (const v of samples) {
+      ear.peak = Math.max(ear.peak, Math.abs(v));
+    }
+  }, 100);
+  return true;
 }
 
 // --- Waiting: a Promise that a key-down or the deadline's timer settles ------
@@ -239,24 +384,32 @@ function keyDown(key, mods) {
 }
 
 // Text typed otherwise than by key-downs (a paste, an on-screen keyboard, a
-// composed character), key by key as a terminal types it.
+// composed character), key by key as a terminal types it. A tab moves no
+// focus here: it is left out.
 function typeText(text) {
   const chars = Array.from(text.replace(/\r\n?/g, '\n'));
   for (const c of chars) {
     if (c === '\n') {
       keyDown('Enter', 0);
-    } else if (c === '\t') {
-      keyDown('Tab', 0);
     } else if (c >= ' ') {
       keyDown(c, 0);
     }
   }
 }
 
+// The keys are the game's while the focus is on the game (its reply field,
+// the screen or nowhere); on the page's link and buttons they are theirs.
+function gameHasFocus() {
+  const f = document.activeElement;
+  return !f || f === field || f === document.body || screenBox.contains(f);
+}
+
 window.addEventListener('keydown', (e) => {
   // The widget never sees a key: the game reads them all itself.
   e.stopPropagation();
-  unlockAudio();
+  if (!gameHasFocus()) {
+    return;
+  }
   if (e.isComposing || e.keyCode === 229) {
     return;  // an input method's: its text comes with compositionend
   }
@@ -272,11 +425,23 @@ window.addEventListener('keydown', (e) => {
 for (const type of ['keyup', 'keypress']) {
   window.addEventListener(type, (e) => e.stopPropagation(), true);
 }
-window.addEventListener('input', (e) => {
-  if (e.target !== term.textarea) {
+// The sound is set up once the first key has done its work and the page is
+// idle: making an audio context holds the page up for tens of milliseconds,
+// which must not fall between a key and the frame that answers it.
+function makeAudioSoon() {
+  if (audio || !activated()) {
     return;
   }
-  e.stopPropagation();
+  if (window.requestIdleCallback) {
+    requestIdleCallback(makeAudio, { timeout: 2000 });
+  } else {
+    setTimeout(makeAudio, 250);
+  }
+}
+window.addEventListener('keyup', makeAudioSoon, true);
+window.addEventListener('pointerup', makeAudioSoon, true);
+
+field.addEventListener('input', (e) => {
   // Some phone keyboards send both a key-down and the text it typed: the
   // text of a key-down the game has just taken is not typed twice.
   const echo = lastKeyDown && lastKeyDown.key === e.data && e.timeStamp - lastKeyDown.at < 100;
@@ -284,27 +449,28 @@ window.addEventListener('input', (e) => {
     typeText(e.data);
   }
   if (!e.isComposing) {
-    term.textarea.value = '';
+    mirrorReply();  // the field shows what the game has, nothing else
   }
-}, true);
-window.addEventListener('compositionend', (e) => {
-  e.stopPropagation();
+});
+field.addEventListener('compositionend', (e) => {
   if (e.data && playing) {
     typeText(e.data);
   }
-  term.textarea.value = '';
-}, true);
+  mirrorReply();
+});
 window.addEventListener('paste', (e) => {
+  if (!gameHasFocus()) {
+    return;
+  }
   e.stopPropagation();
   e.preventDefault();
   if (playing) {
     typeText(e.clipboardData.getData('text/plain'));
   }
 }, true);
-// A tap on the screen focuses the widget's text field, which brings up the
-// on-screen keyboard of a phone.
-screenBox.addEventListener('click', () => term.focus());
-window.addEventListener('pointerdown', unlockAudio, true);
+// A tap or click on the screen gives the game the focus, which brings up a
+// phone's on-screen keyboard.
+screenBox.addEventListener('click', () => field.focus());
 
 // --- Games -------------------------------------------------------------------
 
@@ -319,7 +485,6 @@ again.addEventListener('click', newGame);
 
 const page = {
   show,
-  bell,
   sleep,
   startGame() {
     term.reset();
@@ -329,7 +494,9 @@ const page = {
     again.hidden = true;
     ended = false;
     playing = true;
-    term.focus();
+    if (!document.activeElement || document.activeElement === document.body || document.activeElement === again) {
+      field.focus();
+    }
     for (const [key, mods] of early.splice(0)) {
       keyDown(key, mods);
     }
@@ -367,6 +534,12 @@ window.kradox = {
   },
   ended: () => ended,
   bells: () => bells,
+  // Starts listening to the bells (once the page may sound); then the
+  // loudest sample they have sent.
+  listen,
+  heard: () => (ear ? ear.peak : null),
+  // The audio context's state: none before it is made.
+  audio: () => (audio ? audio.state : 'none'),
   // When the first screen was drawn, in milliseconds from the navigation.
   firstScreenAt: () => firstShownAt,
   // The bytes of the game's heap in use.
@@ -377,23 +550,63 @@ window.kradox = {
   },
 };
 
+// The game's WebAssembly, fetched by the page so that the line under the
+// screen can count the bytes as they come.
+async function fetchGame() {
+  const response = await fetch('kradox-fighter.wasm');
+  if (!response.ok) {
+    throw new Error(`the server answered ${response.status}`);
+  }
+  const total = Number(response.headers.get('Content-Length')) || 0;
+  const kb = (n) => Math.ceil(n / 1024).toLocaleString('en');
+  const parts = [];
+  let received = 0;
+  const reader = response.body.getReader();
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) {
+      break;
+    }
+    parts.push(value);
+    received += value.length;
+    progress.textContent = total ? ` ${kb(received)} of ${kb(total)} kB` : ` ${kb(received)} kB`;
+  }
+  const bytes = new Uint8Array(received);
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return bytes;
+}
+
 async function start() {
   if (typeof WebAssembly !== 'object') {
     return;  // the line under the screen says so already
   }
   try {
-    const { default: createKradox } = await import('./kradox-fighter.js');
-    game = await createKradox({ page, noInitialRun: true });
+    const [{ default: createKradox }, wasm] = await Promise.all([
+      import('./kradox-fighter.js'), fetchGame()]);
+    const compiled = await WebAssembly.compile(wasm);
+    game = await createKradox({
+      page,
+      noInitialRun: true,
+      instantiateWasm(imports, ready) {
+        WebAssembly.instantiate(compiled, imports).then((instance) => ready(instance, compiled));
+        return {};
+      },
+    });
     keyBuffer = game._kradox_key_buffer();
-    game.callMain([]);
   } catch (err) {
-    say(`The game could not be loaded: ${err}`);
+    console.warn('The game could not be loaded:', err);
+    window.kradoxCannotLoad(
+      'The game could not be loaded. Check the connection, then try again.');
     return;
   }
-  term.focus();
+  game.callMain([]);
   // The recording, where the site has one.
   fetch('demo.cast', { method: 'HEAD' }).then((r) => {
-    watch.hidden = !r.ok;
+    watch.classList.toggle('absent', !r.ok);
   }, () => {});
 }
 
