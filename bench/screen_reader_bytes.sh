@@ -14,9 +14,13 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # answering each prompt once its mark shows; prints the bytes written.
 play() {
   local mode=$1
-  rm -f "$WORK/raw" "$WORK/done"
-  "${TM[@]}" new-session -d -x 80 -y 25 -s g "sh -c '\"$GAME\" $mode; touch $WORK/done; sleep 60'"
+  rm -f "$WORK/raw" "$WORK/done" "$WORK/go"
+  # The game starts only once the pane's output is piped, so no byte is missed.
+  "${TM[@]}" new-session -d -x 80 -y 25 -s g \
+    "sh -c 'while [ ! -e $WORK/go ]; do sleep 0.02; done; \"$GAME\" $mode; touch $WORK/done; sleep 60'"
   "${TM[@]}" pipe-pane -t g -o "cat >> '$WORK/raw'"
+  sleep 0.2
+  touch "$WORK/go"
   local answers=(Brudle a b) prompts=0 i
   for i in $(seq 2000); do
     [ -e "$WORK/done" ] && break
