@@ -50,7 +50,13 @@ void Transcript::picture(std::string_view description) {
     return;
   }
   flush();
-  emit("[" + std::string(description) + "]");
+  // Appended piece by piece: GCC 12's -Wrestrict misreads "[" + string.
+  std::string line;
+  line.reserve(description.size() + 2);
+  line += '[';
+  line += description;
+  line += ']';
+  emit(line);
 }
 
 void Transcript::flood(std::string_view text, long count) {
@@ -58,8 +64,11 @@ void Transcript::flood(std::string_view text, long count) {
     return;
   }
   flush();
-  emit(std::string(trimmed(text)) + " [" + std::to_string(count) +
-       (count == 1 ? " time]" : " times]"));
+  std::string line(trimmed(text));
+  line += " [";
+  line += std::to_string(count);
+  line += count == 1 ? " time]" : " times]";
+  emit(line);
 }
 
 void Transcript::replyOpened() {
@@ -85,7 +94,9 @@ void Transcript::replyChanged(std::string_view text, std::size_t cursor) {
 
 void Transcript::showReply() {
   // The mark, with what was typed ahead of it, then the line being edited.
-  emit(trimmed("? " + replyText_));
+  std::string mark = "? ";
+  mark += replyText_;
+  emit(trimmed(mark));
   reply_ = Reply::Shown;
   sink_->reply(replyText_, replyCursor_);
 }
