@@ -201,13 +201,19 @@ def road_to_master_end(g, stall=False):
     return g.finish()
 
 
-def group_nonblocking():
+def master_end_screen():
+    """The last screen of the road to the master's end, played with nothing
+    in the way: what every faulty run of that road must end on."""
     plain = Game()
     try:
         check(road_to_master_end(plain) == 0, "status")
-        want = plain.screen.text()
+        return plain.screen.text()
     finally:
         plain.close()
+
+
+def group_nonblocking():
+    want = master_end_screen()
     g = Game(nonblocking=True)
     try:
         status = road_to_master_end(g, stall=True)
@@ -740,12 +746,7 @@ def reader_gone_at_reply(g, r):
 def group_recording_reader():
     import tempfile
     work = tempfile.mkdtemp(prefix="kradox-reader-")
-    plain = Game()
-    try:
-        check(road_to_master_end(plain) == 0, "status")
-        want = plain.screen.text()
-    finally:
-        plain.close()
+    want = master_end_screen()
     tried = 0
     failures = []
 
