@@ -201,6 +201,16 @@ def road_to_master_end(g, stall=False):
     return g.finish()
 
 
+def break_at_reply(g):
+    """Breaks the game with Ctrl+C at its next reply, then a key; its status."""
+    at_reply(g)
+    g.send(b"\x03")
+    g.wait_for("*Break*")
+    time.sleep(0.3)
+    g.send(b"x")
+    return g.finish()
+
+
 def master_end_screen():
     """The last screen of the road to the master's end, played with nothing
     in the way: what every faulty run of that road must end on."""
@@ -795,12 +805,7 @@ def group_recording_reader():
 
     def stalled_break(g, r):
         """Ctrl+C and keys still work while the reader takes nothing."""
-        at_reply(g)
-        g.send(b"\x03")
-        g.wait_for("*Break*")
-        time.sleep(0.3)
-        g.send(b"x")
-        check(g.finish() == 0, "status")
+        check(break_at_reply(g) == 0, "status")
         check("stopped: its reader left the last " in g.stderr, "stderr: %r" % g.stderr)
 
     def stalled_then_drained(g, r):
@@ -1184,12 +1189,7 @@ def group_descriptors():
                     check(status == 0, "status %s" % status)
                     check(g.screen.text() == want, "screen:\n%s" % g.screen.text())
                 else:
-                    at_reply(g)
-                    g.send(b"\x03")
-                    g.wait_for("*Break*")
-                    time.sleep(0.3)
-                    g.send(b"x")
-                    check(g.finish() == 0, "status")
+                    check(break_at_reply(g) == 0, "status")
                 check(g.stderr == "" or 1 in closed, "stderr: %r" % g.stderr)
                 expect_restored(g)
                 if record and 1 not in closed:
