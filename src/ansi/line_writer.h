@@ -32,7 +32,6 @@ class LineWriter final : public transcript::Sink {
 
   // The bytes written since the last take, to go to the terminal in order.
   std::string take();
-  bool empty() const { return out_.empty(); }
 
  private:
   void put(std::string_view text);
