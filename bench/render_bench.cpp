@@ -2,8 +2,8 @@
 // game's renderer (with its scroll search and without, with the repeat REP
 // and without) side by side with ncurses and a full redraw, all against the
 // ink bound, for the same sequences of screens (a game played in virtual
-// time with fixed answers, twenty games of a random player, and a reply
-// typed and edited key by key). ncurses is used here only, to compare.
+// time with fixed answers, twenty games of a random player, a reply refused
+// again and again, and a reply typed and edited key by key). ncurses is used here only, to compare.
 #include <benchmark/benchmark.h>
 #include <ncursesw/curses.h>
 #include <sys/stat.h>
@@ -89,6 +89,24 @@ std::vector<Screen> randomRoads(int games, std::uint32_t seed) {
     script::Runner runner(con, scenes::sceneTable());
     runner.run();
   }
+  return screens;
+}
+
+// A reply refused again and again at the first prompt of a bout: each
+// "Redo from start" and prompt scroll the rows above up, a few at a time.
+std::vector<Screen> redoScreens() {
+  console::VirtualPlatform platform;
+  std::vector<Screen> screens;
+  platform.onBlock([&](const console::VirtualPlatform::Block& b) { screens.push_back(b.screen); });
+  std::string answers = "Hero\n";
+  for (int i = 0; i < 40; ++i) {
+    answers += "a,b\n";
+  }
+  platform.answer(answers + "b\n");
+  console::Generator generator;
+  console::Console con(platform, generator);
+  script::Runner runner(con, scenes::sceneTable());
+  runner.run();
   return screens;
 }
 
@@ -219,19 +237,24 @@ long ncursesBytes(const std::vector<Screen>& screens, long& repeats) {
   return static_cast<long>(st.st_size);
 }
 
+// CUP: the cursor to row `row`, column `col`, both given.
+std::string moveTo(int row, int col) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+}
+
 // Every cell of every row written again, a cursor move to each row, and the
 // cursor placed and shown while a reply is typed: what a first, naive
 // terminal does.
 std::string fullRedraw(const Screen& s) {
   std::string out = "\x1b[?25l";
   for (int r = 1; r <= Screen::kRows; ++r) {
-    out += ansi::TerminalRenderer::moveTo(r, 1);
+    out += moveTo(r, 1);
     for (int c = 1; c <= Screen::kCols; ++c) {
       out += ansi::cp437Glyph(s.at(r, c));
     }
   }
   if (s.cursorShape != console::CursorShape::Hidden) {
-    out += ansi::TerminalRenderer::moveTo(s.row, s.visibleCol()) + "\x1b[?25h";
+    out += moveTo(s.row, s.visibleCol()) + "\x1b[?25h";
   }
   return out;
 }
@@ -324,6 +347,16 @@ void BM_BytesPerFlush_RandomRoads(benchmark::State& state) {
   renderSequence(state, screens);
 }
 BENCHMARK(BM_BytesPerFlush_RandomRoads)
+    ->ArgName("search")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_BytesPerFlush_RedoFromStart(benchmark::State& state) {
+  static const std::vector<Screen> screens = redoScreens();
+  renderSequence(state, screens);
+}
+BENCHMARK(BM_BytesPerFlush_RedoFromStart)
     ->ArgName("search")
     ->Arg(1)
     ->Arg(0)
