@@ -12,6 +12,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -30,9 +32,9 @@ namespace {
 using namespace kradox;
 using console::Screen;
 
-// Every screen the console flushed while a game was played with a few
-// answers (the welcome flood, the title, the get-ready flood, the prompts).
-std::vector<Screen> gameScreens() {
+// Every screen the console flushed while a game was played with `answers`
+// (a flood of screens is cut at 4000).
+std::vector<Screen> playedScreens(const std::string& answers) {
   console::VirtualPlatform platform;
   std::vector<Screen> screens;
   platform.onBlock([&](const console::VirtualPlatform::Block& b) {
@@ -41,12 +43,18 @@ std::vector<Screen> gameScreens() {
       throw console::InputClosed{};
     }
   });
-  platform.answer("Hero\na\na\na\na\na\na\na\na\na\na\nb\n");
+  platform.answer(answers);
   console::Generator generator;
   console::Console con(platform, generator);
   script::Runner runner(con, scenes::sceneTable());
   runner.run();
   return screens;
+}
+
+// A game played with a few answers (the welcome flood, the title, the
+// get-ready flood, the prompts).
+std::vector<Screen> gameScreens() {
+  return playedScreens("Hero\na\na\na\na\na\na\na\na\na\na\nb\n");
 }
 
 // The screens of `games` games, one after the other on one terminal, each
@@ -95,19 +103,11 @@ std::vector<Screen> randomRoads(int games, std::uint32_t seed) {
 // A reply refused again and again at the first prompt of a bout: each
 // "Redo from start" and prompt scroll the rows above up, a few at a time.
 std::vector<Screen> redoScreens() {
-  console::VirtualPlatform platform;
-  std::vector<Screen> screens;
-  platform.onBlock([&](const console::VirtualPlatform::Block& b) { screens.push_back(b.screen); });
   std::string answers = "Hero\n";
   for (int i = 0; i < 40; ++i) {
     answers += "a,b\n";
   }
-  platform.answer(answers + "b\n");
-  console::Generator generator;
-  console::Console con(platform, generator);
-  script::Runner runner(con, scenes::sceneTable());
-  runner.run();
-  return screens;
+  return playedScreens(answers + "b\n");
 }
 
 // A reply typed, moved through and edited a key at a time.
@@ -237,9 +237,18 @@ long ncursesBytes(const std::vector<Screen>& screens, long& repeats) {
   return static_cast<long>(st.st_size);
 }
 
-// CUP: the cursor to row `row`, column `col`, both given.
+// CUP: the cursor to row `row`, column `col`, a 1 left out where it may be.
 std::string moveTo(int row, int col) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  std::string out = "\x1b[";
+  if (row != 1 || col != 1) {
+    out += std::to_string(row);
+  }
+  if (col != 1) {
+    out += ';';
+    out += std::to_string(col);
+  }
+  out += 'H';
+  return out;
 }
 
 // Every cell of every row written again, a cursor move to each row, and the
@@ -336,42 +345,37 @@ void renderSequence(benchmark::State& state, const std::vector<Screen>& screens)
   report(state, f);
 }
 
-void BM_BytesPerFlush_Game(benchmark::State& state) {
-  static const std::vector<Screen> screens = gameScreens();
-  renderSequence(state, screens);
-}
-BENCHMARK(BM_BytesPerFlush_Game)->ArgName("search")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-
-void BM_BytesPerFlush_RandomRoads(benchmark::State& state) {
-  static const std::vector<Screen> screens = randomRoads(20, 1);
-  renderSequence(state, screens);
-}
-BENCHMARK(BM_BytesPerFlush_RandomRoads)
-    ->ArgName("search")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMicrosecond);
-
-void BM_BytesPerFlush_RedoFromStart(benchmark::State& state) {
-  static const std::vector<Screen> screens = redoScreens();
-  renderSequence(state, screens);
-}
-BENCHMARK(BM_BytesPerFlush_RedoFromStart)
-    ->ArgName("search")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMicrosecond);
-
-void BM_BytesPerFlush_TypingAReply(benchmark::State& state) {
-  static const std::vector<Screen> screens = typingScreens();
-  renderSequence(state, screens);
-}
-BENCHMARK(BM_BytesPerFlush_TypingAReply)
-    ->ArgName("search")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMicrosecond);
+// The sequences, each made the first time it is measured.
+struct Sequence {
+  const char* name;
+  std::vector<Screen> (*make)();
+};
+constexpr Sequence kSequences[] = {
+    {"BM_BytesPerFlush_Game", gameScreens},
+    {"BM_BytesPerFlush_RandomRoads", [] { return randomRoads(20, 1); }},
+    {"BM_BytesPerFlush_RedoFromStart", redoScreens},
+    {"BM_BytesPerFlush_TypingAReply", typingScreens},
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (const Sequence& sequence : kSequences) {
+    auto screens = std::make_shared<std::optional<std::vector<Screen>>>();
+    benchmark::RegisterBenchmark(sequence.name,
+                                 [screens, make = sequence.make](benchmark::State& state) {
+                                   if (!*screens) {
+                                     *screens = make();
+                                   }
+                                   renderSequence(state, **screens);
+                                 })
+        ->ArgName("search")
+        ->Arg(1)
+        ->Arg(0)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
