@@ -32,6 +32,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRows = Screen::kRows;
 constexpr int kCols = Screen::kCols;
+// After a break the game drops the keys of its first quarter second.
+constexpr DWORD kBreakDelayMs = 500;
 
 // What a console shows: its rows (trailing blanks dropped) and its cursor.
 struct Shown {
@@ -63,8 +65,7 @@ std::wstring glyphs(const std::string& cp437) {
   for (const char c : cp437) {
     const std::string_view g = kradox::ansi::cp437Glyph(static_cast<std::uint8_t>(c));
     wchar_t w[4] = {};
-    const int n =
-        MultiByteToWideChar(CP_UTF8, 0, g.data(), static_cast<int>(g.size()), w, 4);
+    const int n = MultiByteToWideChar(CP_UTF8, 0, g.data(), static_cast<int>(g.size()), w, 4);
     out.append(w, static_cast<std::size_t>(n));
   }
   return out;
@@ -99,6 +100,7 @@ class FixedDraws final : public kradox::console::RandomSource {
 struct Stop {
   Shown shown;
   KeyPress key;
+  std::vector<std::string> said;  // with a transcript: the lines said by then
 };
 struct Virtual {
   std::vector<Stop> stops;
@@ -107,8 +109,7 @@ struct Virtual {
 };
 
 Virtual playVirtually(const std::vector<KeyPress>& keys, bool lines) {
-  VirtualPlatform platform =
-      lines ? VirtualPlatform::keepingTranscript() : VirtualPlatform();
+  VirtualPlatform platform = lines ? VirtualPlatform::keepingTranscript() : VirtualPlatform();
   FixedDraws draws(0.5f);
   kradox::console::Console console(platform, draws);
   kradox::script::Runner runner(console, kradox::scenes::sceneTable());
@@ -116,7 +117,8 @@ Virtual playVirtually(const std::vector<KeyPress>& keys, bool lines) {
   Virtual v;
   platform.onBlock([&](const VirtualPlatform::Block& b) {
     if (!b.deadline && v.stops.size() < keys.size()) {
-      v.stops.push_back({shownOf(b.screen), keys[v.stops.size()]});
+      v.stops.push_back({shownOf(b.screen), keys[v.stops.size()],
+                         lines ? platform.transcript().lines() : std::vector<std::string>{}});
     }
   });
   runner.run();
@@ -133,7 +135,8 @@ class Game {
   bool start(const std::wstring& commandLine, SHORT cols, SHORT rows) {
     HANDLE inRead = nullptr;
     HANDLE outWrite = nullptr;
-    if (!CreatePipe(&inRead, &inWrite_, nullptr, 0) || !CreatePipe(&outRead_, &outWrite, nullptr, 0)) {
+    if (!CreatePipe(&inRead, &inWrite_, nullptr, 0) ||
+        !CreatePipe(&outRead_, &outWrite, nullptr, 0)) {
       return fail("CreatePipe");
     }
     if (FAILED(CreatePseudoConsole(COORD{cols, rows}, inRead, outWrite, 0, &console_))) {
@@ -155,8 +158,8 @@ class Game {
     si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
     si.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list.data());
     InitializeProcThreadAttributeList(si.lpAttributeList, 1, 0, &size);
-    UpdateProcThreadAttribute(si.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE,
-                              console_, sizeof console_, nullptr, nullptr);
+    UpdateProcThreadAttribute(si.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, console_,
+                              sizeof console_, nullptr, nullptr);
     // A process that only waits holds the console open once the game has
     // ended (under wine it closes with its first process, and takes every
     // process attached to it along), so that its last screen can be read.
@@ -164,12 +167,13 @@ class Game {
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring holdLine = std::wstring(L"\"") + self + L"\" hold";
     if (!CreateProcessW(nullptr, holdLine.data(), nullptr, nullptr, FALSE,
-                        EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &si.StartupInfo, &holder_)) {
+                        EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &si.StartupInfo,
+                        &holder_)) {
       return fail("CreateProcessW (the holder)");
     }
     std::wstring line = commandLine;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE,
-                        EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &si.StartupInfo, &info_)) {
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, EXTENDED_STARTUPINFO_PRESENT,
+                        nullptr, nullptr, &si.StartupInfo, &info_)) {
       return fail("CreateProcessW");
     }
     started_ = Clock::now();
@@ -384,6 +388,15 @@ std::wstring commandLine(const wchar_t* game, const wchar_t* args) {
   return std::wstring(L"\"") + game + L"\"" + args;
 }
 
+bool rowShows(const Shown& s, const wchar_t* text) {
+  for (const std::wstring& r : s.rows) {
+    if (r.find(text) != std::wstring::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // A road without draws, answer by answer, its prompts and last screen
 // compared with virtual time.
 // A road without draws, answer by answer, its prompts and last screen
@@ -393,12 +406,15 @@ bool playRoad(Game& game, const std::vector<KeyPress>& keys, bool tapShift) {
   Shown last;
   for (std::size_t i = 0; i < v.stops.size(); ++i) {
     const Shown& want = v.stops[i].shown;
-    if (!waitFor(game, [&](const Shown& s) { return s == want; }, tapShift, 60, "the prompt",
-                 &v.last)) {
+    if (!waitFor(
+            game, [&](const Shown& s) { return s == want; }, tapShift, 60, "the prompt", &v.last)) {
       print("expected", want);
       return false;
     }
     last = game.read();
+    if (rowShows(last, L"Hit any key to return to system")) {
+      Sleep(kBreakDelayMs);  // keys typed in the break's first moment are dropped
+    }
     if (i + 1 == v.stops.size()) {
       game.pressLast(v.stops[i].key);
     } else {
@@ -408,17 +424,23 @@ bool playRoad(Game& game, const std::vector<KeyPress>& keys, bool tapShift) {
   return waitExit(game, false) && compareLast(last, v.last);
 }
 
-std::vector<KeyPress> withKeys(std::initializer_list<KeyPress> keys) {
-  return std::vector<KeyPress>(keys);
+// Lines as a console of 80 columns shows them, trailing blanks dropped.
+std::vector<std::wstring> wrapped(const std::vector<std::string>& lines) {
+  std::vector<std::wstring> rows;
+  for (const std::string& line : lines) {
+    std::wstring w = glyphs(line);
+    do {
+      std::wstring row = w.substr(0, kCols);
+      row.erase(row.find_last_not_of(L' ') + 1);
+      rows.push_back(row);
+      w = w.size() > kCols ? w.substr(kCols) : L"";
+    } while (!w.empty());
+  }
+  return rows;
 }
 
-bool rowShows(const Shown& s, const wchar_t* text) {
-  for (const std::wstring& r : s.rows) {
-    if (r.find(text) != std::wstring::npos) {
-      return true;
-    }
-  }
-  return false;
+std::vector<KeyPress> withKeys(std::initializer_list<KeyPress> keys) {
+  return std::vector<KeyPress>(keys);
 }
 
 int runCase(const std::string& name, const wchar_t* exe) {
@@ -452,18 +474,20 @@ int runCase(const std::string& name, const wchar_t* exe) {
     if (!startWith(L"")) {
       return 1;
     }
-    if (!waitFor(game, [](const Shown& s) { return rowShows(s, L"This is a great"); }, false, 30,
-                 "the title")) {
+    if (!waitFor(
+            game, [](const Shown& s) { return rowShows(s, L"This is a great"); }, false, 30,
+            "the title")) {
       return 1;
     }
     game.press(ctrlC);
     const Virtual v = playVirtually(withKeys({ctrlC, space}), false);
-    if (!waitFor(game, [&](const Shown& s) { return s == v.stops[1].shown; }, false, 60,
-                 "the break")) {
+    if (!waitFor(
+            game, [&](const Shown& s) { return s == v.stops[1].shown; }, false, 60, "the break")) {
       print("expected", v.stops[1].shown);
       return 1;
     }
     const Shown last = game.read();
+    Sleep(kBreakDelayMs);
     game.pressLast(space);
     return waitExit(game, false) && compareLast(last, v.last) ? 0 : 1;
   }
@@ -474,8 +498,9 @@ int runCase(const std::string& name, const wchar_t* exe) {
     if (!startWith(L"")) {
       return 1;
     }
-    if (!waitFor(game, [&](const Shown& s) { return s == v.stops[0].shown; }, true, 60,
-                 "the name prompt")) {
+    if (!waitFor(
+            game, [&](const Shown& s) { return s == v.stops[0].shown; }, true, 60,
+            "the name prompt")) {
       return 1;
     }
     const double took = game.secondsSinceStart();
@@ -491,8 +516,9 @@ int runCase(const std::string& name, const wchar_t* exe) {
     if (!startWith(L"", 60, 20)) {
       return 1;
     }
-    if (!waitFor(game, [](const Shown& s) { return rowShows(s, L"This one is 60 by 20."); }, false,
-                 30, "the small-window notice")) {
+    if (!waitFor(
+            game, [](const Shown& s) { return rowShows(s, L"This one is 60 by 20."); }, false, 30,
+            "the small-window notice")) {
       return 1;
     }
     print("the notice", game.read());
@@ -507,7 +533,8 @@ int runCase(const std::string& name, const wchar_t* exe) {
     }
     const Virtual v = playVirtually(keysFor("Hero\na\nc\n"), false);
     for (const Stop& stop : v.stops) {
-      if (!waitFor(game, [&](const Shown& s) { return s == stop.shown; }, false, 60, "the prompt")) {
+      if (!waitFor(
+              game, [&](const Shown& s) { return s == stop.shown; }, false, 60, "the prompt")) {
         print("expected", stop.shown);
         return 1;
       }
@@ -518,8 +545,9 @@ int runCase(const std::string& name, const wchar_t* exe) {
     };
     // No Shift taps from here: one might end the game's last pause while the
     // driver is still attached to its console.
-    if (!waitFor(game, [&](const Shown& s) { return settled(s) || rowShows(s, L"GOAL!"); }, false,
-                 60, "the bout's end")) {
+    if (!waitFor(
+            game, [&](const Shown& s) { return settled(s) || rowShows(s, L"GOAL!"); }, false, 60,
+            "the bout's end")) {
       return 1;
     }
     if (settled(game.read())) {
@@ -527,8 +555,9 @@ int runCase(const std::string& name, const wchar_t* exe) {
       for (const KeyPress k : keysFor("b\n")) {
         game.press(k);
       }
-      if (!waitFor(game, [](const Shown& s) { return rowShows(s, L"go home to you mum"); }, false,
-                   60, "the coward's ending")) {
+      if (!waitFor(
+              game, [](const Shown& s) { return rowShows(s, L"go home to you mum"); }, false, 60,
+              "the coward's ending")) {
         return 1;
       }
     }
@@ -540,9 +569,8 @@ int runCase(const std::string& name, const wchar_t* exe) {
     } else {
       game.pressLast(space);
     }
-    return waitExit(game, false) &&
-                   (rowShows(last, L"Press any key to go home to you mum.") ||
-                    rowShows(last, L"GOAL!"))
+    return waitExit(game, false) && (rowShows(last, L"Press any key to go home to you mum.") ||
+                                     rowShows(last, L"GOAL!"))
                ? 0
                : 1;
   }
@@ -553,41 +581,37 @@ int runCase(const std::string& name, const wchar_t* exe) {
     if (!startWith(L" --screen-reader")) {
       return 1;
     }
+    // Each answer once the lines said by its wait in virtual time are the
+    // last ones above the cursor.
     Shown got;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      // Each answer once the game waits for it, its cursor shown.
-      if (!waitFor(
-              game, [&](const Shown& s) { return s.row > 0 && s.cursor; }, false, 60, "a prompt")) {
+    for (std::size_t i = 0; i < v.stops.size(); ++i) {
+      const std::vector<std::wstring> want = wrapped(v.stops[i].said);
+      const auto reached = [&](const Shown& s) {
+        std::vector<std::wstring> above(s.rows.begin(), s.rows.begin() + s.row);
+        const std::size_t n = std::min<std::size_t>({3, want.size(), above.size()});
+        return n > 0 && std::equal(want.end() - static_cast<std::ptrdiff_t>(n), want.end(),
+                                   above.end() - static_cast<std::ptrdiff_t>(n));
+      };
+      if (!waitFor(game, reached, false, 60, "the lines said")) {
         return 1;
       }
-      if (i + 1 == keys.size()) {
+      if (i + 1 == v.stops.size()) {
         got = game.read();
-        game.pressLast(keys[i]);
+        game.pressLast(v.stops[i].key);
       } else {
-        game.press(keys[i]);
-        Sleep(30);
+        game.press(v.stops[i].key);
       }
     }
     if (!waitExit(game, false)) {
       return 1;
     }
-    std::vector<std::wstring> said;
-    for (const std::string& line : v.said) {
-      std::wstring w = glyphs(line);
-      do {
-        said.push_back(w.substr(0, kCols));
-        w = w.size() > kCols ? w.substr(kCols) : L"";
-      } while (!w.empty());
-    }
+    const std::vector<std::wstring> said = wrapped(v.said);
     std::vector<std::wstring> rows = got.rows;
     while (!rows.empty() && rows.back().empty()) {
       rows.pop_back();
     }
-    for (auto& r : said) {
-      r.erase(r.find_last_not_of(L' ') + 1);
-    }
-    const bool tail = rows.size() <= said.size() &&
-                      std::equal(rows.rbegin(), rows.rend(), said.rbegin());
+    const bool tail =
+        rows.size() <= said.size() && std::equal(rows.rbegin(), rows.rend(), said.rbegin());
     if (!tail) {
       print("the console showed", got);
       std::printf("--- the last lines said\n");
