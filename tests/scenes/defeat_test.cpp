@@ -169,9 +169,8 @@ TEST(Attacks, EachFrameSaysItsOwnCaptions) {
   for (const script::SceneFn scene : scenes) {
     SceneBench b;
     showNearStance(b);
-    const auto checked = checkSaidLinesStandOnScreen(b);
     b.run(scene);
-    EXPECT_GT(*checked, 0);
+    EXPECT_GT(b.saidIsShown.linesChecked(), 0u);  // each bench checks them
   }
 }
 
