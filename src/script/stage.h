@@ -136,8 +136,6 @@ class Stage {
   void waitForKey() { console_.waitForKey(); }
   void beep() { console_.beep(); }
 
-  console::Console& console() { return console_; }
-
  private:
   console::Console& console_;
 
@@ -147,10 +145,5 @@ class Stage {
 
 // The first branch whose reply equals `reply` exactly, else `otherwise`.
 SceneId choose(std::string_view reply, std::initializer_list<Branch> branches, SceneId otherwise);
-
-// True when `reply` is exactly `letter` (same length, same bytes).
-inline bool is(std::string_view reply, std::string_view letter) {
-  return reply == letter;
-}
 
 }  // namespace kradox::script
