@@ -183,11 +183,7 @@ TEST_P(Fights, PauseForTheirSecondsWithoutKeysAndLeaveWhereTheyShould) {
 
 TEST_P(Fights, PauseOnTheOldScreenFirstOnlyWhereTheyShould) {
   const Fight& f = GetParam();
-  SceneBench near;
-  showNearStance(near);
-  const FightRun p = play(f);
-  ASSERT_FALSE(p.run.pauses.empty());
-  EXPECT_EQ(p.run.pauses.front().text == near.text(), f.leadingPauses == 1);
+  EXPECT_EQ(firstPauseOnTheNearStance(play(f)), f.leadingPauses == 1);
 }
 
 TEST_P(Fights, KeepEachFramesLeadAndStandOnTheThirteenthRow) {
@@ -202,11 +198,7 @@ TEST_P(Fights, KeepEachFramesLeadAndStandOnTheThirteenthRow) {
 
 TEST_P(Fights, ShowTheirQuotedRowsAtTheirColumnsAndRows) {
   const Fight& f = GetParam();
-  const FightRun p = play(f);
-  for (const Quoted& q : f.quoted) {
-    ASSERT_LE(static_cast<std::size_t>(q.frame), p.frames.size());
-    expectQuoted(p.frames[static_cast<std::size_t>(q.frame - 1)], q, f.name);
-  }
+  expectQuotedRows(play(f).frames, f.quoted, f.name);
 }
 
 // The raised fist is the byte 0xAA, just left of the body, in exactly the

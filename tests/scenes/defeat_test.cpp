@@ -128,11 +128,7 @@ TEST_P(Attacks, PauseForTheirSecondsWithoutKeysAndGoToTheDefeatCheck) {
 // Both attacks wait on the old screen first; the splits do not.
 TEST_P(Attacks, PauseOnTheOldScreenFirstOnlyWhereTheyShould) {
   const Attack& a = GetParam();
-  SceneBench near;
-  showNearStance(near);
-  const FightRun p = play(a);
-  ASSERT_FALSE(p.run.pauses.empty());
-  EXPECT_EQ(p.run.pauses.front().text == near.text(), a.leadingPauses == 1);
+  EXPECT_EQ(firstPauseOnTheNearStance(play(a)), a.leadingPauses == 1);
 }
 
 TEST_P(Attacks, HaveALeadOfTenAndTheLegsOnTheThirteenthRowInEveryFrame) {
@@ -146,11 +142,7 @@ TEST_P(Attacks, HaveALeadOfTenAndTheLegsOnTheThirteenthRowInEveryFrame) {
 
 TEST_P(Attacks, ShowTheirQuotedRowsAtTheirColumnsAndRows) {
   const Attack& a = GetParam();
-  const FightRun p = play(a);
-  for (const Quoted& q : a.quoted) {
-    ASSERT_LE(static_cast<std::size_t>(q.frame), p.frames.size());
-    expectQuoted(p.frames[static_cast<std::size_t>(q.frame - 1)], q, a.name);
-  }
+  expectQuotedRows(play(a).frames, a.quoted, a.name);
 }
 
 // What a frame says for a listener is its captions as they stand.
