@@ -29,27 +29,27 @@ constexpr Frame kHeadbutt[] = {
                                  o   (=)  -Sonic headbutt!
                                 (1)  <||>
                                 / \   /\)",
-     2, "Grand Master Kradox lunges at the hero head first", "Sonic headbutt!"},
+     2, {}, "Sonic headbutt!"},
     {kFightLead, R"(
                            Arg!- o (= .)
                                 /1-  ~||>
                                  |\   /\)",
-     2, "The master's head smashes into the hero's; the hero cries out", "Arg!"},
+     2, {}, "Arg!"},
     {kFightLead, R"(
                                 *(=   ()
                                 -1-  <||>
                                  \\   /\)",
-     2, "The hero reels from the blow, arms flung out, legs buckling"},
+     2},
     {kFightLead, R"(
                     Aiieeeee!- &      ()
                     It burns! ~@1^   <||>
                                 \\    /\)",
-     2, "The hero bursts into flames and screams", "Aiieeeee! It burns!"},
+     2, {}, "Aiieeeee! It burns!"},
     {kFightLead, R"(
                                        ()  -Don't mess wit' the best,
                                ,.     /||>  'cos the best don't mess.
                               _&#@_    /\)",
-     4, "Only a smouldering heap is left of the hero; the master gloats",
+     4, {},
      "Don't mess wit' the best, 'cos the best don't mess."},
 };
 
@@ -160,9 +160,7 @@ SceneId faceOff(Stage& s) {
 
 // Five timed frames (12 s without key presses); the hero always loses.
 SceneId headbutt(Stage& s) {
-  for (const Frame& f : kHeadbutt) {
-    s.frame(f);
-  }
+  s.animation("Grand Master Kradox head-butts the hero, who bursts into flames", kHeadbutt);
   return SceneId::SecondChance;
 }
 
