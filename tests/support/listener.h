@@ -11,16 +11,15 @@
 
 namespace kradox::testing {
 
-// How long espeak-ng, at its default 175 words a minute, takes to say `line`,
-// estimated from its letters, digits, words and the pauses its punctuation
-// makes; bench/speech_lengths.py checks it against espeak-ng itself.
-double speakingSeconds(std::string_view line);
-
 // One prompt (or key wait) as the listener met it.
 struct PromptHeard {
   std::string lastLine;  // the last line said before the game waited, its mark aside
   double shownAt;        // seconds, on the listener's clock
   double lag;            // how long after it appeared it had been heard
+  // How much of the lag is left from earlier screens: how much later than a
+  // voice that was free when the prompt's screen began it was heard. The rest
+  // is the time the screen's own words take.
+  double behind;
 };
 
 // Follows `game` as it plays: each line is queued when it is said (the
@@ -40,6 +39,7 @@ class Listener {
   std::size_t seen_ = 0;    // lines of the log already queued
   double offset_ = 0;       // the listener's clock minus the virtual clock
   double voiceFree_ = 0;    // when the voice has said everything queued
+  double freshFree_ = 0;    // when it would have, free at the screen's start
 };
 
 }  // namespace kradox::testing
