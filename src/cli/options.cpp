@@ -202,7 +202,8 @@ std::string printable(std::string_view text, bool utf8) {
 }
 
 std::string usageText() {
-  return "Usage: kradox-fighter [--screen-reader [--speech-rate WPM]] [--record FILE [--force]]\n"
+  return "Usage: kradox-fighter [--screen-reader [--speech-rate WPM]]\n"
+         "                      [--record FILE [--force]]\n"
          "       kradox-fighter --help | --version\n"
          "A fighting game for the text terminal: type your name, then fight the\n"
          "challenger bout after bout, answering each prompt with a letter and Enter.\n"
