@@ -41,7 +41,7 @@ constexpr Frame kBlock = {kFightLead, R"(
                                  (1)/[8)
                                  /   / \
                       Oh No! He's blocked!!!(?))",
-                          1, "The hero kicks and the challenger blocks it with his guard",
+                          1, "The challenger's guard meets the hero's kick",
                           "Oh No! He's blocked!!!(?)"};
 
 constexpr std::string_view kCounterLine =

@@ -76,14 +76,14 @@ constexpr Frame kPleaBegs = {kFightLead, R"(
                    No! Please,-   o   ()
                   please don't   (1) <||>
                   kill me!       / \  /\)",
-                             2, "The hero begs Grand Master Kradox for his life",
+                             2, "The hero before Grand Master Kradox",
                              "No! Please, please don't kill me!"};
 
 constexpr Frame kPleaWhyPity = {kFightLead, R"(
                                   o   ()  -Why should I have pity
                                  (1) ~||>  on a weakling like you?
                                  / \  /\)",
-                                1, "Grand Master Kradox sneers at the hero's plea",
+                                1, "Grand Master Kradox sneers",
                                 "Why should I have pity on a weakling like you?"};
 
 // The answer screen draws the master seven columns left of his usual place,
