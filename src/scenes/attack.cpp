@@ -13,6 +13,7 @@ namespace {
 using script::Frame;
 using script::kFightLead;
 using script::kNoPause;
+using script::kNoPicture;
 using script::kTallLead;
 
 // The flag that turns the challenger's block into his counter attack.
@@ -161,7 +162,7 @@ constexpr Frame kHastaLaVista[] = {
                  Hasta La Vista- o
                                 \1)
                                 / \/ \ {8]_O_)",
-     1, {}, "Hasta La Vista"},
+     1, kNoPicture, "Hasta La Vista"},
 };
 
 // A shot from the hero's head takes the challenger's off.
@@ -210,7 +211,7 @@ constexpr Frame kProjectile[] = {
                    Woo-hoo!-  o
                              \1/
                              / \  _{8]_ -D'oh!)",
-     4, {}, "Woo-hoo!\nD'oh!"},
+     4, kNoPicture, "Woo-hoo!\nD'oh!"},
 };
 
 // The challenger rises, turns over and shrinks to a baby.
@@ -220,13 +221,13 @@ constexpr Frame kWhoomph[] = {
                          Die! -o   [8]
                               (1)  / \
                               / \)",
-     1, {}, "Die!"},
+     1, kNoPicture, "Die!"},
     {kTallLead, R"(
                                    \ /
                                o   whoomph!
                               (1)  / \
                               / \   O)",
-     1, {}, "whoomph!"},
+     1, kNoPicture, "whoomph!"},
     {kTallLead, R"(
                                         \o/
                                o        / \
@@ -239,8 +240,7 @@ constexpr Frame kWhoomph[] = {
                               / \       / \
 
                              BABILITY !!!!)",
-     1, {},
-     "Waaaaaaah!\nBABILITY !!!!"},
+     1, kNoPicture, "Waaaaaaah!\nBABILITY !!!!"},
 };
 
 // The hero's kiss chases the challenger off the screen.
@@ -251,13 +251,12 @@ constexpr Frame kKiss[] = {
                                / \  / \
 
                           FLAMBOYO MODE)",
-     2, {},
-     "Want a kiss, big boy?\nFLAMBOYO MODE"},
+     2, kNoPicture, "Want a kiss, big boy?\nFLAMBOYO MODE"},
     {kFightLead, R"(
                                 o    o - Hellllllllp!!!
                                 1=   8=
                                 |\   |\)",
-     1, {}, "Hellllllllp!!!"},
+     1, kNoPicture, "Hellllllllp!!!"},
     {kFightLead, R"(
                                  o     o
                                  1=    8=
@@ -277,7 +276,7 @@ constexpr Frame kKiss[] = {
        Ooh! He IS a naughty boy-  o          o
                                  <1>         8=
                                  / \         |\)",
-     1, {}, "Ooh! He IS a naughty boy"},
+     1, kNoPicture, "Ooh! He IS a naughty boy"},
     {kFightLead, R"(
                                   o            o
                                  <1>           8=

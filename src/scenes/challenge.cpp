@@ -8,6 +8,7 @@ namespace {
 using script::Frame;
 using script::kFightLead;
 using script::kMasterStance;
+using script::kNoPicture;
 
 constexpr Frame kAnnouncement = {kFightLead, R"(
                    You have proved yourself a worthy fighter.
@@ -40,14 +41,13 @@ constexpr Frame kEncounter[] = {
          I have no fear of you-  o     ()
                                 (1-   <||>
                                  |\    /\)",
-     2, {}, "I have no fear of you"},
+     2, kNoPicture, "I have no fear of you"},
     {kFightLead, R"(
                                  o     ()  -Damn.
                                 (1)   <||>  Look, I'm too old to die,
                                  |\    /\   how about we call it a draw?
 )",
-     2, {},
-     "Damn. Look, I'm too old to die, how about we call it a draw?"},
+     2, kNoPicture, "Damn. Look, I'm too old to die, how about we call it a draw?"},
 };
 
 }  // namespace

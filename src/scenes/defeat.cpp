@@ -9,6 +9,7 @@ namespace {
 
 using script::Frame;
 using script::kFightLead;
+using script::kNoPicture;
 
 constexpr std::int16_t kClever = 5;
 constexpr std::int16_t kLastRefusal = 3;
@@ -21,13 +22,12 @@ constexpr Frame kElectricAttack[] = {
                                  (1)-8]
                                  / \/ \
                             BZZZZT-BZZZT! Electric attack!)",
-     2, {},
-     "Haha! This'll shock ya!\nBZZZZT-BZZZT! Electric attack!"},
+     2, kNoPicture, "Haha! This'll shock ya!\nBZZZZT-BZZZT! Electric attack!"},
     {kFightLead, R"(
           Arg! You mother f*cker.-*  O
                                  ~1)-8]
                                  / \/ \)",
-     2, {}, "Arg! You mother f*cker."},
+     2, kNoPicture, "Arg! You mother f*cker."},
     {kFightLead, R"(
                                        O
                                      *-8]
@@ -37,7 +37,7 @@ constexpr Frame kElectricAttack[] = {
                                        O  - What a buzz!
                                       [8]
                                 _(1)_*/ \)",
-     2, {}, "What a buzz!"},
+     2, kNoPicture, "What a buzz!"},
     {kFightLead, R"(
                                        O
                                   *   [8]
@@ -62,7 +62,7 @@ constexpr Frame kElectricAttack[] = {
                                        O  - GOAL!
                                       [8]
                               * _(1)_ / \)",
-     2, {}, "GOAL!"},
+     2, kNoPicture, "GOAL!"},
 };
 
 // The challenger's head is "@"; his line drags the hero's body apart.
@@ -71,12 +71,12 @@ constexpr Frame kScaryAttack[] = {
                                  o    @   - RAA! I'M DEAD SCARY
                                 (1)  -8/
                                 / \  / \)",
-     1, {}, "RAA! I'M DEAD SCARY"},
+     1, kNoPicture, "RAA! I'M DEAD SCARY"},
     {kFightLead, R"(
                         Oh shit!-o    @
                                 =1   -8/
                                 /|   / \)",
-     1, {}, "Oh shit!"},
+     1, kNoPicture, "Oh shit!"},
     {kFightLead, R"(
                                 o     @ ---
                                =1    -8/
@@ -91,7 +91,7 @@ constexpr Frame kScaryAttack[] = {
                               o       @ - Come Here!
                              =1      -8-,__./
                               |\     / \)",
-     1, {}, "Come Here!"},
+     1, kNoPicture, "Come Here!"},
     {kFightLead, R"(
                              o        @
                             =1   ___,-8/
@@ -101,7 +101,7 @@ constexpr Frame kScaryAttack[] = {
                        ARG!  o        @
                             =1______,-8-
                              |\      / \)",
-     1, {}, "ARG!"},
+     1, kNoPicture, "ARG!"},
     {kFightLead, R"(
                             o         @
                              =1_____,-8-
@@ -116,19 +116,17 @@ constexpr Frame kScaryAttack[] = {
                 Whimper!- o           @
                                  =1_,-8-
                           |\         / \)",
-     1, {}, "Whimper!"},
+     1, kNoPicture, "Whimper!"},
     {kFightLead, R"(
                                       @ -HAHAHAHAH!
                   DAMN.-o            -8-
                      |\           =1-/ \)",
-     1, {},
-     "HAHAHAHAH!\nDAMN."},
+     1, kNoPicture, "HAHAHAHAH!\nDAMN."},
     {kFightLead, R"(
                                       @  -YOU WILL RESCPECT
                                      -8/  MY AUTHORITAAAH!
                      |\ _o_       =1-/ \)",
-     2, {},
-     "YOU WILL RESCPECT MY AUTHORITAAAH!"},
+     2, kNoPicture, "YOU WILL RESCPECT MY AUTHORITAAAH!"},
 };
 
 // The hero's splits at close range, kicked in two.
@@ -139,27 +137,27 @@ constexpr Frame kSplitsDefeat[] = {
                                  _1_/ \
 
                                THE SPLITZ!)",
-     1, {}, "THE SPLITZ!"},
+     1, kNoPicture, "THE SPLITZ!"},
     {kFightLead, R"(
                                        O -DIE SCUM!
                                  \o/__[8/
                                  _1_    \)",
-     1, {}, "DIE SCUM!"},
+     1, kNoPicture, "DIE SCUM!"},
     {kFightLead, R"(
                           ARG!-\o/     O
                                       [8]
                                  _1_  / \)",
-     1, {}, "ARG!"},
+     1, kNoPicture, "ARG!"},
     {kFightLead, R"(
                                        O -HA HA!
                               \o/     [8]
                                  _1_  / \)",
-     1, {}, "HA HA!"},
+     1, kNoPicture, "HA HA!"},
     {kFightLead, R"(
                                        O-DON'T MESS, HIPPI
                                       [8]
                               _o/_1_  / \)",
-     1, {}, "DON'T MESS, HIPPI"},
+     1, kNoPicture, "DON'T MESS, HIPPI"},
 };
 
 constexpr Frame kYouLose = {kDefeatLead, "                              YOU LOSE", 2};
@@ -170,7 +168,7 @@ constexpr Frame kReallyCrap = {kDefeatLead, R"(
                          -YOU MUST BE REALLY CRAP!-
                                       ======
 )",
-                               2, {}, "YOU MUST BE REALLY CRAP!"};
+                               2, kNoPicture, "YOU MUST BE REALLY CRAP!"};
 constexpr std::string_view kWink = "                                    ;)";
 
 }  // namespace

@@ -11,6 +11,7 @@ using script::Frame;
 using script::Heading;
 using script::kFightLead;
 using script::kNoPause;
+using script::kNoPicture;
 
 constexpr Frame kFaceOff = {kFightLead, R"(
                                   o   ()   -Fine.I'll kill you then.
@@ -29,12 +30,12 @@ constexpr Frame kHeadbutt[] = {
                                  o   (=)  -Sonic headbutt!
                                 (1)  <||>
                                 / \   /\)",
-     2, {}, "Sonic headbutt!"},
+     2, kNoPicture, "Sonic headbutt!"},
     {kFightLead, R"(
                            Arg!- o (= .)
                                 /1-  ~||>
                                  |\   /\)",
-     2, {}, "Arg!"},
+     2, kNoPicture, "Arg!"},
     {kFightLead, R"(
                                 *(=   ()
                                 -1-  <||>
@@ -44,13 +45,12 @@ constexpr Frame kHeadbutt[] = {
                     Aiieeeee!- &      ()
                     It burns! ~@1^   <||>
                                 \\    /\)",
-     2, {}, "Aiieeeee! It burns!"},
+     2, kNoPicture, "Aiieeeee! It burns!"},
     {kFightLead, R"(
                                        ()  -Don't mess wit' the best,
                                ,.     /||>  'cos the best don't mess.
                               _&#@_    /\)",
-     4, {},
-     "Don't mess wit' the best, 'cos the best don't mess."},
+     4, kNoPicture, "Don't mess wit' the best, 'cos the best don't mess."},
 };
 
 constexpr std::string_view kSecondChance = R"(

@@ -10,6 +10,7 @@ using script::Frame;
 using script::Heading;
 using script::kFightLead;
 using script::kNoPause;
+using script::kNoPicture;
 
 // The mind attack; the last frame, which names the hero, is played apart.
 constexpr Frame kTelekinesis[] = {
@@ -18,18 +19,17 @@ constexpr Frame kTelekinesis[] = {
                Yoga Meditation-  o     ()
            Telekenetic Attack!  -1-   <||>
                                 -'-    /\)",
-     2, {},
-     "Yoga Meditation\nTelekenetic Attack!"},
+     2, kNoPicture, "Yoga Meditation\nTelekenetic Attack!"},
     {kFightLead, R"(
                            OMM-  o     ()
                                 -1-   <||>
                                 -'-    /\)",
-     2, {}, "OMM"},
+     2, kNoPicture, "OMM"},
     {kFightLead, R"(
                                  o    (**)   -Aaaargh! My head!
                                 -1-   -||-
                                 -'-    /\)",
-     2, {}, "Aaaargh! My head!"},
+     2, kNoPicture, "Aaaargh! My head!"},
     {kFightLead, R"(
                                  o     **
                                 -1-   -**-

@@ -37,6 +37,10 @@ struct Frame {
   std::string_view said = {};
 };
 
+// A frame's `picture` when nothing is said of it: an animation's frame after
+// the first, or a frame whose captions say all it shows.
+inline constexpr std::string_view kNoPicture = {};
+
 // The three standing placements of the fights.
 inline constexpr std::string_view kFarStance = R"(
                                  o   O

@@ -35,9 +35,8 @@ double speakingSeconds(std::string_view line, double wordsPerMinute) {
     const bool beforeBlank = i + 1 == line.size() || line[i + 1] == ' ';
     sentenceEnds += (c == '.' || c == '!' || c == '?') && beforeBlank ? 1 : 0;
   }
-  const double atDefault = kPerLine + kPerLetter * letters + kPerDigit * digits +
-                           kPerWord * words + kPerClausePause * clausePauses +
-                           kPerSentenceEnd * sentenceEnds;
+  const double atDefault = kPerLine + kPerLetter * letters + kPerDigit * digits + kPerWord * words +
+                           kPerClausePause * clausePauses + kPerSentenceEnd * sentenceEnds;
   return atDefault * kDefaultWordsPerMinute / wordsPerMinute;
 }
 

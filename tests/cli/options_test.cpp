@@ -286,12 +286,11 @@ TEST(Options, ScreenReaderIsReadWithTheOthers) {
 // The listener's rate goes with --screen-reader, as a whole number of words
 // a minute within espeak-ng's range.
 TEST(Options, SpeechRate) {
-  const std::string refused =
-      "option '--speech-rate' needs words a minute, from 80 to 450";
+  const std::string refused = "option '--speech-rate' needs words a minute, from 80 to 450";
   const struct {
     std::vector<std::string_view> args;
-    int rate;             // when accepted
-    std::string error;    // when refused
+    int rate;           // when accepted
+    std::string error;  // when refused
   } cases[] = {
       {{"--screen-reader"}, 175, ""},
       {{"--screen-reader", "--speech-rate", "350"}, 350, ""},
@@ -322,8 +321,7 @@ TEST(Usage, NamesEveryOptionAndTheManual) {
   const std::string usage = usageText();
   EXPECT_TRUE(usage.starts_with("Usage: kradox-fighter "));
   for (const char* word : {"--record FILE", "--force", "--screen-reader", "--speech-rate WPM",
-                           "--help", "--version",
-                           "man 6 kradox-fighter"}) {
+                           "--help", "--version", "man 6 kradox-fighter"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   for (std::size_t start = 0; start < usage.size();) {

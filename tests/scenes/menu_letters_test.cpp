@@ -72,8 +72,8 @@ TEST(MenuLetters, EveryMenuLetterIsSaidAsTheLettersName) {
   }
   // The letters' names as espeak-ng 1.51 spells them, stress marks aside.
   const std::map<char, std::string> names = {
-      {'a', "eI"}, {'b', "bi:"}, {'c', "si:"},  {'d', "di:"}, {'e', "i:"},
-      {'f', "Ef"}, {'g', "dZi:"}, {'h', "eItS"}, {'i', "aI"}, {'x', "Eks"},
+      {'a', "eI"}, {'b', "bi:"},  {'c', "si:"},  {'d', "di:"}, {'e', "i:"},
+      {'f', "Ef"}, {'g', "dZi:"}, {'h', "eItS"}, {'i', "aI"},  {'x', "Eks"},
   };
   const std::set<std::string> menus = menuLines();
   ASSERT_GE(menus.size(), 10u);

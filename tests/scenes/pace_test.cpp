@@ -42,10 +42,9 @@ Worst listenTo(const Road& road, double wordsPerMinute, bool holdToPace) {
     worst.lag = std::max(worst.lag, p.lag);
     worst.behind = std::max(worst.behind, p.behind);
     if (holdToPace) {
-      EXPECT_LE(p.behind, kMostBehind)
-          << "heard " << p.lag << " s after it appeared (" << p.behind
-          << " s of it left from earlier screens), at " << p.shownAt << " s: \"" << p.lastLine
-          << "\"";
+      EXPECT_LE(p.behind, kMostBehind) << "heard " << p.lag << " s after it appeared (" << p.behind
+                                       << " s of it left from earlier screens), at " << p.shownAt
+                                       << " s: \"" << p.lastLine << "\"";
     } else if (p.behind > kMostBehind) {
       std::printf("  %s: %.1f s behind (heard %.1f s after it appeared): \"%s\"\n", road.name,
                   p.behind, p.lag, p.lastLine.c_str());

@@ -36,10 +36,10 @@ class Listener {
  private:
   std::vector<PromptHeard> prompts_;
   std::vector<std::string> lines_;
-  std::size_t seen_ = 0;    // lines of the log already queued
-  double offset_ = 0;       // the listener's clock minus the virtual clock
-  double voiceFree_ = 0;    // when the voice has said everything queued
-  double freshFree_ = 0;    // when it would have, free at the screen's start
+  std::size_t seen_ = 0;  // lines of the log already queued
+  double offset_ = 0;     // the listener's clock minus the virtual clock
+  double voiceFree_ = 0;  // when the voice has said everything queued
+  double freshFree_ = 0;  // when it would have, free at the screen's start
 };
 
 }  // namespace kradox::testing

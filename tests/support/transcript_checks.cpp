@@ -57,8 +57,8 @@ void expectHeardAsShown(const Heard& h, bool described) {
     EXPECT_NE(line.front(), '[') << "a second picture: " << line;
     bool stands = false;
     for (int r = 1; r <= console::Screen::kRows; ++r) {
-      stands = stands ||
-               transcript::speakable(trimmedRow(h.screen, r)).find(line) != std::string::npos;
+      stands =
+          stands || transcript::speakable(trimmedRow(h.screen, r)).find(line) != std::string::npos;
     }
     EXPECT_TRUE(stands) << "\"" << line << "\" is heard but not shown:\n" << screenText(h.screen);
     heardWords += line + "\n";
