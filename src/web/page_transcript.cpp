@@ -25,9 +25,9 @@ void PageTranscript::line(std::string_view text) {
   appendGlyphs(batch_, text);
   batch_ += '\n';
   if (text.empty() || isPicture(text)) {
-    sincePicture_.clear();
+    asked_.clear();
   } else {
-    sincePicture_.emplace_back(text);
+    asked_.emplace_back(text);
   }
 }
 
@@ -37,11 +37,11 @@ void PageTranscript::reply(std::string_view text, std::size_t cursor) {
     replyOpen_ = true;
     replyAt_ = std::string::npos;
     batch_ += 'Q';
-    for (std::size_t i = 0; i + 1 < sincePicture_.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < asked_.size(); ++i) {
       if (i > 0) {
         batch_ += ' ';
       }
-      appendGlyphs(batch_, sincePicture_[i]);
+      appendGlyphs(batch_, asked_[i]);
     }
     batch_ += '\n';
   }

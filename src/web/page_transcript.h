@@ -37,7 +37,7 @@ class PageTranscript final : public transcript::Sink {
  private:
   std::string batch_;
   std::size_t replyAt_ = std::string::npos;  // where the batch's last call, a reply, begins
-  std::vector<std::string> sincePicture_;     // the lines since the last picture or new screen
+  std::vector<std::string> asked_;           // the lines since the last picture or new screen
   bool replyOpen_ = false;
 };
 

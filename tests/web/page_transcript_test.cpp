@@ -38,19 +38,20 @@ TEST(PageTranscript, KeepsEveryReplyThatALineSeparates) {
 }
 
 // The question a reply answers is what was said since the screen's last
-// picture, up to the prompt's mark; it is given once, as the reply opens.
+// picture, up to the prompt's mark, across the pauses between; it is given
+// once, as the reply opens.
 TEST(PageTranscript, GivesTheQuestionWhenAReplyOpens) {
   PageTranscript t;
   t.line("Kradox Fighter!");
-  t.line("");
   t.line("[The two fighters stand a step apart]");
   t.line("You're the little runt on the left.");
+  t.take();  // a pause
   t.line("Do you want to (a)go right (b)wait or (c)attack");
   t.line("?");
-  t.take();
   t.reply("", 0);
   t.reply("a", 1);
   EXPECT_EQ(t.take(),
+            "LDo you want to (a)go right (b)wait or (c)attack\nL?\n"
             "QYou're the little runt on the left. Do you want to (a)go right (b)wait or (c)attack\n"
             "R1 a\n");
   t.replyEnd();
@@ -65,8 +66,11 @@ TEST(PageTranscript, GivesTheQuestionWhenAReplyOpens) {
 TEST(PageTranscript, SendsTheCodePagesGlyphsAsUtf8) {
   PageTranscript t;
   t.line("\xDB\xB0 \x9B\x0A");  // full block, light shade, cent, the glyph of 0x0A
-  t.reply("\x81", 1);           // u with diaeresis
-  EXPECT_EQ(t.take(), "L\xE2\x96\x88\xE2\x96\x91 \xC2\xA2\xE2\x97\x99\nR1 \xC3\xBC\n");
+  t.line("?");
+  t.reply("\x81", 1);  // u with diaeresis
+  EXPECT_EQ(t.take(),
+            "L\xE2\x96\x88\xE2\x96\x91 \xC2\xA2\xE2\x97\x99\nL?\n"
+            "Q\xE2\x96\x88\xE2\x96\x91 \xC2\xA2\xE2\x97\x99\nR1 \xC3\xBC\n");
 }
 
 }  // namespace

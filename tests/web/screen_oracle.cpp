@@ -4,7 +4,9 @@
 // "said_" before it the lines the game had said by then (the page's log: no
 // empty lines); "first_frame" is the bytes of the first screen the game shows
 // (the title's first pause) as the page's renderer draws it on a blank
-// terminal, for the benchmark's reference of xterm.js alone.
+// terminal, for the benchmark's reference of xterm.js alone; "batches_coward"
+// is what the coward road says flush by flush (the lines said between one
+// wait and the next: one entry of the page's log each).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -59,6 +61,7 @@ struct Road {
 struct Played {
   Rows rows;
   Rows said;
+  std::vector<Rows> batches;
 };
 
 Rows saidBy(const VirtualPlatform& platform) {
@@ -79,14 +82,30 @@ Played play(const Road& road) {
   platform.answerKeys(road.keys);
   Played picked;
   int index = 0;
+  std::vector<Rows> batches;
+  std::size_t saidBefore = 0;
+  // The lines said since the last wait: one flush.
+  const auto takeBatch = [&](const Rows& said) {
+    if (said.size() > saidBefore) {
+      batches.emplace_back(said.begin() + static_cast<std::ptrdiff_t>(saidBefore), said.end());
+      saidBefore = said.size();
+    }
+  };
   platform.onBlock([&](const VirtualPlatform::Block& b) {
+    const Rows said = saidBy(platform);
+    takeBatch(said);
     if (picked.rows.empty() && road.wanted != nullptr && road.wanted(b, index)) {
-      picked = {rowsOf(b.screen), saidBy(platform)};
+      picked = {rowsOf(b.screen), said, {}};
     }
     ++index;
   });
   runner.run();
-  return picked.rows.empty() ? Played{rowsOf(platform.shown()), saidBy(platform)} : picked;
+  takeBatch(saidBy(platform));
+  if (picked.rows.empty()) {
+    picked = {rowsOf(platform.shown()), saidBy(platform), {}};
+  }
+  picked.batches = std::move(batches);
+  return picked;
 }
 
 // The code page 437 bytes of a line as UTF-8 (the page shows glyphs).
@@ -190,6 +209,13 @@ int main() {
     const Played played = play(roads[i].second);
     out += "  " + quoted(roads[i].first) + ": " + list(played.rows, false) + ",\n";
     out += "  " + quoted("said_" + roads[i].first) + ": " + list(played.said, true);
+    if (roads[i].first == "coward") {
+      out += ",\n  " + quoted("batches_coward") + ": [";
+      for (std::size_t b = 0; b < played.batches.size(); ++b) {
+        out += (b == 0 ? "" : ", ") + list(played.batches[b], true);
+      }
+      out += "]";
+    }
     out += i + 1 < roads.size() ? ",\n" : "\n";
   }
   out += "}\n";

@@ -3,6 +3,7 @@
 // reads, the bell, the fit to the window, the lines under the screen, and
 // window.kradox, the screen as text for tests.
 import { Terminal } from './xterm.mjs';
+import createKradox from './kradox-fighter.js';
 
 const COLS = 80;
 const ROWS = 25;
@@ -31,6 +32,10 @@ const turn = document.getElementById('turn');
 const log = document.getElementById('log');
 const field = document.getElementById('reply');
 const question = document.getElementById('question');
+
+// The game's WebAssembly is compiled from the start, while the widget is set
+// up (see compileGame below).
+const compiling = typeof WebAssembly === 'object' ? compileGame() : null;
 
 function say(text) {
   status.textContent = text;
@@ -636,38 +641,41 @@ function grouped(n) {
   return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
 }
 
-// The game's WebAssembly, fetched by the page (the preloaded response) so
-// that the line under the screen can count the bytes as they come, and
-// compiled as they come.
+// The game's WebAssembly, fetched by the page (index.html starts it, from
+// the preloaded response, compiling as the bytes arrive) so that the line
+// under the screen can count the bytes as they come. Where the browser
+// cannot compile it as it comes, it is compiled once it is all here.
 async function compileGame() {
-  const response = await fetch('kradox-fighter.wasm');
+  const load = window.kradoxWasm
+    || fetch('kradox-fighter.wasm').then((r) => ({ response: r, compiled: null }));
+  const { response, compiled } = await load;
   if (!response.ok) {
     throw new Error(`the server answered ${response.status}`);
   }
   const total = Number(response.headers.get('Content-Length')) || 0;
   const kb = (n) => grouped(Math.ceil(n / 1024));
+  const parts = [];
   let received = 0;
-  const counted = response.body.pipeThrough(new TransformStream({
-    transform(part, out) {
-      received += part.length;
-      progress.textContent = total ? ` ${kb(received)} of ${kb(total)} kB` : ` ${kb(received)} kB`;
-      out.enqueue(part);
-    },
-  }));
-  const wasm = new Response(counted, { headers: { 'Content-Type': 'application/wasm' } });
-  if (WebAssembly.compileStreaming) {
-    return WebAssembly.compileStreaming(wasm);
+  const reader = response.body.getReader();
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) {
+      break;
+    }
+    parts.push(value);
+    received += value.length;
+    progress.textContent = total ? ` ${kb(received)} of ${kb(total)} kB` : ` ${kb(received)} kB`;
   }
-  return WebAssembly.compile(await wasm.arrayBuffer());
+  const module = compiled && await compiled;
+  return module || WebAssembly.compile(await new Blob(parts).arrayBuffer());
 }
 
 async function start() {
-  if (typeof WebAssembly !== 'object') {
+  if (!compiling) {
     return;  // the line under the screen says so already
   }
   try {
-    const [{ default: createKradox }, compiled] = await Promise.all([
-      import('./kradox-fighter.js'), compileGame()]);
+    const compiled = await compiling;
     game = await createKradox({
       page,
       noInitialRun: true,
