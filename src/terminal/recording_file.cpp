@@ -18,6 +18,8 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "terminal/terminal_signals.h"
+
 namespace kradox::terminal {
 
 namespace {
@@ -269,7 +271,7 @@ std::unique_ptr<RecordingFile> RecordingFile::create(const std::string& path, bo
   }
   // A limit on file sizes must stop the recording (its write fails), not
   // kill the game with the terminal still in its modes.
-  std::signal(SIGXFSZ, SIG_IGN);
+  signals::ignoreFileSizeSignal();
   std::unique_ptr<RecordingFile> file(new RecordingFile(path, fd, publish, regular));
   file->tempPath_ = created;
   if (!file->append(header)) {
