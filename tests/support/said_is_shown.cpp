@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "support/game_harness.h"
+#include "transcript/speakable.h"
 
 namespace kradox::testing {
 
@@ -30,8 +31,12 @@ SaidIsShown::SaidIsShown(console::VirtualPlatform& platform) : platform_(platfor
 }
 
 void SaidIsShown::check(const console::Screen& screen) {
-  std::string shown = screenText(screen);
-  std::replace(shown.begin(), shown.end(), '\n', ' ');
+  // The rows as a voice says them (a menu's "(a)" is "a: "), one after another.
+  std::string shown;
+  for (int r = 1; r <= console::Screen::kRows; ++r) {
+    shown += transcript::speakable(trimmedRow(screen, r));
+    shown += ' ';
+  }
   const auto& log = platform_.transcript();
   const auto& lines = log.lines();
   for (std::size_t i = std::max(next_, log.screenStart()); i < lines.size(); ++i) {

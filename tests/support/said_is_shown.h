@@ -11,8 +11,8 @@ namespace kradox::testing {
 
 // At every block of the platform, each line said since the last check must
 // stand on the screen shown: its words in order, in the rows read left to
-// right, top to bottom. A picture's description in brackets is not on the
-// screen, nor is a flood's count; a reply is checked where the screen shows
+// right, top to bottom, as a voice says them (`transcript::speakable`). A picture's description in
+// brackets is not on the screen, nor is a flood's count; a reply is checked where the screen shows
 // it. Fails the running test, naming the line and the word.
 class SaidIsShown {
  public:
