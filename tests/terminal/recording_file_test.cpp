@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kradox::terminal {
 namespace {
@@ -168,6 +169,106 @@ TEST_F(RecordingFileTest, AFileAnotherGameRecordsInIsRefused) {
   auto next = RecordingFile::create(p, true, "next\n", whyNot);
   ASSERT_TRUE(next && next->commit(whyNot)) << whyNot;
   EXPECT_EQ(contents(p), "next\n");
+}
+
+TEST_F(RecordingFileTest, ANameTakenByAnotherGameMeanwhileIsSaidSoWithOrWithoutForce) {
+  const fs::path p = dir / "game.cast";
+  for (const bool replace : {true, false}) {
+    auto first = RecordingFile::create(p, true, "first\n", whyNot);
+    auto second = RecordingFile::create(p, replace, "second\n", whyNot);
+    ASSERT_TRUE(first && second) << whyNot;
+    ASSERT_TRUE(first->commit(whyNot)) << whyNot;
+    EXPECT_FALSE(second->commit(whyNot));
+    EXPECT_EQ(whyNot, refusal(p, "another game is recording in it")) << replace;
+    second->discard();
+    EXPECT_EQ(contents(p), "first\n");
+    first.reset();
+    fs::remove(p);
+  }
+}
+
+// Many games started at once on one name, each with --force: exactly one
+// records, and the others are told another game does.
+TEST_F(RecordingFileTest, OfManyGamesStartedAtOnceOnOneNameExactlyOneRecords) {
+  const fs::path p = dir / "game.cast";
+  writeFile(p, "old\n");
+  constexpr int kGames = 24;
+  std::vector<std::unique_ptr<RecordingFile>> files(kGames);
+  std::vector<std::string> why(kGames);
+  std::vector<int> committed(kGames, 0);
+  std::vector<std::thread> games;
+  for (int i = 0; i < kGames; ++i) {
+    games.emplace_back([&, i] {
+      files[i] = RecordingFile::create(p, true, std::to_string(i) + "\n", why[i]);
+      committed[i] = files[i] && files[i]->commit(why[i]);
+    });
+  }
+  for (std::thread& game : games) {
+    game.join();
+  }
+  int winner = -1;
+  for (int i = 0; i < kGames; ++i) {
+    if (committed[i]) {
+      EXPECT_EQ(winner, -1) << "two games took the name";
+      winner = i;
+    } else {
+      EXPECT_EQ(why[i], refusal(p, "another game is recording in it"));
+    }
+  }
+  ASSERT_NE(winner, -1);
+  EXPECT_EQ(contents(p), std::to_string(winner) + "\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1) << "a hidden file was left";
+}
+
+// Every name that may be made may be replaced: the hidden name beside it
+// fits the longest.
+TEST_F(RecordingFileTest, ForceWorksOnTheLongestNames) {
+  for (const std::size_t length : {240u, 250u, 255u}) {
+    const fs::path p = dir / std::string(length, 'n');
+    for (const bool exists : {false, true}) {
+      if (exists) {
+        writeFile(p, "old\n");
+      }
+      auto file = RecordingFile::create(p, true, "head\n", whyNot);
+      ASSERT_TRUE(file && file->commit(whyNot)) << length << ": " << whyNot;
+      EXPECT_EQ(contents(p), "head\n") << length;
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1) << "a hidden file was left";
+    }
+    fs::remove(p);
+  }
+}
+
+TEST_F(RecordingFileTest, TheReplacedFileKeepsItsModeAndOwner) {
+  const fs::path p = dir / "game.cast";
+  for (const mode_t mode : {0600, 0640, 0666}) {
+    writeFile(p, "old\n");
+    ASSERT_EQ(::chmod(p.c_str(), mode), 0);
+    // Where the player may give a file away (root may), it keeps its owner.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+    }
+    auto file = RecordingFile::create(p, true, "head\n", whyNot);
+    ASSERT_TRUE(file && file->commit(whyNot)) << whyNot;
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    if (root) {
+      EXPECT_EQ(st.st_uid, 65534u);
+      EXPECT_EQ(st.st_gid, 65534u);
+    }
+  }
+}
+
+TEST_F(RecordingFileTest, AGameThatStopsAfterTakingTheNameTakesItBack) {
+  const fs::path p = dir / "game.txt";
+  // No header: a transcript's file starts empty.
+  auto file = RecordingFile::create(p, false, "", whyNot);
+  ASSERT_TRUE(file && file->commit(whyNot)) << whyNot;
+  EXPECT_TRUE(fs::exists(p));
+  EXPECT_EQ(contents(p), "");
+  file->discard();
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(RecordingFileTest, LinesGoToTheEndOfAFileCutMeanwhile) {
