@@ -1072,6 +1072,17 @@ def group_recording_file():
         return run
 
     case("--force, TERM=dumb", refused_start("dumb", "TERM=dumb"))
+
+    def refused_transcript():
+        text = os.path.join(work, "game.txt")
+        g = Game(args=["--record", cast, "--transcript", text, "--force"], env={"TERM": "dumb"})
+        try:
+            refused_untouched(g, 1, "TERM=dumb")
+            left_alone("a transcript too")
+        finally:
+            g.close()
+
+    case("--force with a transcript, TERM=dumb", refused_transcript)
     case("--force, split terminals", refused_start("split", "different terminals"))
 
     def refused_start_no_terminal():
@@ -1219,6 +1230,33 @@ def group_recording_file():
         check(data and b"\0" not in data, "%d NUL bytes in %d" % (data.count(b"\0"), len(data)))
 
     case("a file cut during the game", cut_meanwhile)
+
+    # The transcript's file holds each line as soon as it is said: a game
+    # killed at the name prompt leaves every line up to the prompt's mark.
+    # Into a FIFO whose reader never reads, the game is never held up.
+    def transcript_killed(fifo):
+        def run():
+            path = os.path.join(work, "game.txt")
+            reader = None
+            if fifo:
+                os.mkfifo(path)
+                reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+            g = Game(args=["--transcript", path] + (["--force"] if fifo else []))
+            try:
+                at_reply(g)
+                if not fifo:
+                    said = contents(path).decode()
+                    check(said.endswith("WHAT IS YOUR NAME STRANGER?\n?\n"), "said %r" % said)
+                    check(said.startswith("WELCOME PEOPLE [100 times]\n"), "said %r" % said)
+                end_by_sigterm(g)
+            finally:
+                g.close()
+                if reader is not None:
+                    os.close(reader)
+        return run
+
+    case("a transcript, killed at the name prompt", transcript_killed(False))
+    case("a transcript into a FIFO never read", transcript_killed(True))
 
     # Many games started at the same instant on one file with --force:
     # exactly one records, the others are refused with a true line before
@@ -1435,6 +1473,9 @@ def group_command_line():
         (["--record=/no/h\xc3\xa9ros\\"],
          "kradox-fighter: cannot record in '/no/h\xc3\xa9ros\\\\': No such file or directory"),
         (["--help", "\r\x08"], "kradox-fighter: unexpected argument '\\r\\x08'"),
+        (["--transcript", "/no/such\x1b[2J"],
+         "kradox-fighter: cannot record in '/no/such\\e[2J': No such file or directory"),
+        (["-V", "\x1b[5n"], "kradox-fighter: unexpected argument '\\e[5n'"),
     ]
     for args, line in cases:
         raw = [a.encode("latin-1") for a in args]
