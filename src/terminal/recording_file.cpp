@@ -18,6 +18,8 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "terminal/terminal_signals.h"
+
 namespace kradox::terminal {
 
 namespace {
@@ -287,7 +289,7 @@ std::unique_ptr<RecordingFile> RecordingFile::create(const std::string& path, bo
   if (file) {
     // A limit on file sizes must stop the recording (its write fails), not
     // kill the game with the terminal still in its modes.
-    std::signal(SIGXFSZ, SIG_IGN);
+    signals::ignoreFileSizeSignal();
     file->header_ = header;
     if (file->fd_ < 0 || file->append(header)) {
       return file;

@@ -462,18 +462,23 @@ def group_first_byte():
         expect_restored(g)
     finally:
         g.close()
-    # An answer split after its Esc: the Esc alone raised no key-down, so
-    # the pause lasts its time, and at the name prompt nothing is typed.
+    # An answer split after its Esc while the answers are still due (they
+    # come 3 s late): the Esc alone raised no key-down, so the pause lasts
+    # its time. Once they have all come, the same bytes unasked, split the
+    # same way, are dropped whole at the name prompt: nothing is typed.
     answer = b"\x1bP1$r2 q\x1b\\"
     for attempt in range(5):
-        g = Game()
+        g = Game(answers=pty_game.XTERM_ANSWERS, late=3.0)
         try:
             g.wait_for(TITLE)
+            check(g.due, "the answers came before the title")
             start = time.monotonic()
             gap = send_split(g, answer, 1)
             g.wait_for("Of....")
             took = time.monotonic() - start
             g.skip_to(NAME_PROMPT, reply=True)
+            while g.due:
+                g.pump(0.05)
             g.pump(0.2)
             gap = max(gap, send_split(g, answer, 1))
             g.pump(0.3)
@@ -481,12 +486,32 @@ def group_first_byte():
                 continue  # this machine was too slow to split it in time
             check(took >= 0.8, "the pause ended after %.2f s" % took)
             check(g.screen.row_text(5) == "?", "typed: %r" % g.screen.row_text(5))
-            end_by_sigterm(g)
+            end_by_sigterm(g, 2)
             break
         finally:
             g.close()
     else:
         raise Failure("never wrote the answer's bytes within the Esc wait")
+    # An arrow or a report whose rest comes after the Esc wait, as over a
+    # slow link: the Esc counts (it clears the reply), the rest is dropped.
+    g = Game()
+    try:
+        g.skip_to(NAME_PROMPT, reply=True)
+        for rest, what in ((b"[D", "an arrow"), (b"_Gi=31;OK\x1b\\", "a graphics answer"),
+                           (b"[1;5C", "a modified arrow")):
+            g.send(b"abc")
+            g.wait_for("? abc")
+            g.send(b"\x1b")
+            g.wait_for(lambda s: s.row_text(5) == "?")
+            time.sleep(0.1)
+            g.send(rest)
+            g.pump(0.3)
+            check(g.screen.row_text(5) == "?", "%s's rest typed: %r" % (what, g.screen.row_text(5)))
+        g.send(b"X")
+        g.wait_for("? X")
+        end_by_sigterm(g)
+    finally:
+        g.close()
     # An arrow split across reads is still one arrow key.
     for attempt in range(5):
         g = Game()
@@ -941,11 +966,11 @@ def quiet(g, for_s=0.4):
             since = time.monotonic()
 
 
-def end_by_sigterm(g):
+def end_by_sigterm(g, initial_shape=None):
     os.kill(g.pid, signal.SIGTERM)
     status = g.finish()
     check(status == -signal.SIGTERM, "status %s" % status)
-    expect_restored(g)
+    expect_restored(g, initial_shape)
 
 
 def contents(path):
@@ -1497,9 +1522,12 @@ def group_command_line():
 
 def group_late_answers():
     """The answers to the game's queries come 0.3, 1 or 3 s late (over a
-    slow link), from an xterm-like and a kitty-like terminal: left alone,
-    the title's pauses last their time, no bell rings but the title's four,
-    and nothing is typed; at the name prompt the name is what was typed."""
+    slow link), from an xterm-like and a kitty-like terminal: the first
+    screen does not wait for them; left alone, the title's pauses last their
+    time, no bell rings but the title's four, and nothing is typed; the
+    answers are taken up when they come (the keyboard protocol, the cursor
+    style restored at the end); at the name prompt the name is what was
+    typed."""
     tried = 0
     failures = []
     for terminal, answers in (("xterm", pty_game.XTERM_ANSWERS),
@@ -1511,6 +1539,7 @@ def group_late_answers():
                 try:
                     if road == "untouched":
                         g.wait_for("WELCOME PEOPLE")
+                        check(g.answered_at is None, "the first screen waited for the answers")
                         start = time.monotonic()
                         g.wait_for(lambda s: s.has(NAME_PROMPT) and s.visible)
                         took = time.monotonic() - start
@@ -1526,8 +1555,11 @@ def group_late_answers():
                     check(g.screen.bells == bells, "%d bells" % (g.screen.bells - bells))
                     if road == "untouched":
                         check(bells == 4, "%d bells on the title screen" % bells)
+                    kitty = terminal == "kitty"
+                    check(g.screen.kitty == (1 if kitty else 0),
+                          "keyboard protocol pushed %d times" % g.screen.kitty)
                     name_typed(g, "Hero")
-                    end_by_sigterm(g)
+                    end_by_sigterm(g, 2)
                     tried += 1
                 except Failure as e:
                     failures.append("%s: %s" % (name, e))

@@ -83,6 +83,7 @@ class Site:
     bodies slowly (a slow network), `missing` answer 404."""
 
     def __init__(self, root):
+        self.root = root
         self.delay = {}
         self.trickle = {}
         self.missing = set()

@@ -14,6 +14,7 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -386,6 +387,60 @@ def case_bell(p):
     assert abs(peak - one) < 0.005, (one, peak)
 
 
+def worker_cache(p):
+    """Waits until the service worker controls the page, the site cached;
+    returns the names of the page's caches."""
+    p.wait('the service worker to control the page',
+           lambda: p.d.execute_script('return !!navigator.serviceWorker.controller'), timeout=60)
+    return p.d.execute_async_script('caches.keys().then(arguments[arguments.length - 1])')
+
+
+def play_offline(p):
+    """Stops the server, reloads and plays to the name prompt from the cache."""
+    p.site.close()
+    p.d.refresh()
+    p.wait('the page to load offline', lambda: p.d.execute_script('return !!window.kradox'))
+    p.shift_until('the name prompt, offline', p.name_prompt)
+    p.expect_screen('name_prompt')
+    p.answer(NAME_PROMPT, 'Hero')
+    p.wait('the get-ready flood, offline', lambda: p.shows('Hero Get ready to fight!'))
+
+
+def case_offline(p):
+    """Installable, and after one visit the game loads and plays with the
+    server gone; the recording is still offered."""
+    caches = worker_cache(p)
+    assert len(caches) == 1, caches
+    errors = p.d.execute_cdp_cmd('Page.getInstallabilityErrors', {})['installabilityErrors']
+    assert errors == [], errors
+    play_offline(p)
+    if os.path.exists(os.path.join(p.site.root, 'demo.cast')):
+        p.wait('the recording\'s link, offline', lambda: p.d.execute_script(
+            'return !document.getElementById("watch").classList.contains("absent")'), timeout=10)
+
+
+def case_update(p):
+    """A changed build served at the next visit replaces the cached one
+    whole: with the server then gone, the page is the new build."""
+    old = worker_cache(p)
+    index = os.path.join(p.site.root, 'index.html')
+    with open(index) as f:
+        html = f.read()
+    with open(index, 'w') as f:
+        f.write(html.replace('<head>', '<head>\n<meta name="kradox-build" content="changed">', 1))
+    subprocess.run([os.environ['KRADOX_CMAKE'], f'-DSITE={p.site.root}',
+                    f'-DTEMPLATE={os.environ["KRADOX_WORKER_TEMPLATE"]}',
+                    '-P', os.environ['KRADOX_WORKER_LIST']], check=True)
+    with open(os.path.join(p.site.root, 'service-worker.js')) as f:
+        new = ['kradox-' + re.search(r"const CACHE = 'kradox-(\w+)'", f.read()).group(1)]
+    assert new != old, (new, old)
+    p.d.refresh()
+    p.wait('the new build\'s cache alone', lambda: worker_cache(p) == new, timeout=60)
+    play_offline(p)
+    changed = p.d.execute_script('return !!document.querySelector("meta[name=kradox-build]")')
+    assert changed, 'the page offline is the old build'
+
+
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith('case_')}
 
 
@@ -398,9 +453,10 @@ def main():
         expected = json.load(f)
     with tempfile.TemporaryDirectory(prefix='kradox-browser-') as tmp:
         root = site
-        if case == 'recording':
+        if case in ('recording', 'update'):
             root = os.path.join(tmp, 'site')
             shutil.copytree(site, root)
+        if case == 'recording':
             shutil.copy(os.path.join(HERE, 'fixtures', 'tiny.cast'), os.path.join(root, 'demo.cast'))
         server = Site(root)
         driver = browser(os.path.join(tmp, 'profile'), wait_for_load=case != 'lines')

@@ -611,3 +611,14 @@ async function start() {
 }
 
 start();
+
+// After one visit the page plays with no network: the service worker keeps
+// the site's files. Registered once the page has loaded, so that it never
+// delays the first screen; a page opened from a file has no worker.
+if ('serviceWorker' in navigator) {
+  window.addEventListener('load', () => {
+    navigator.serviceWorker.register('service-worker.js').catch((err) => {
+      console.warn('The page cannot be kept for playing offline:', err);
+    });
+  });
+}
