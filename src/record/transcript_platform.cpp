@@ -2,10 +2,10 @@
 
 namespace kradox::record {
 
-TranscriptPlatform::TranscriptPlatform(Platform& inner, TranscriptText::Out out)
+TranscriptPlatform::TranscriptPlatform(console::Platform& inner, TranscriptText::Out out)
     : inner_(inner), text_(std::move(out)), tee_(inner.transcriptSink(), text_) {}
 
-void TranscriptPlatform::finish(const Screen& screen) {
+void TranscriptPlatform::finish(const console::Screen& screen) {
   inner_.finish(screen);
   text_.replyEnd();
 }

@@ -193,12 +193,7 @@ case_transcript() {
     skip_to "?" reply
     answer "$reply"
   done
-  local i
-  for i in $(seq 400); do
-    [ -s "$WORK/status" ] && break
-    keys Left
-    sleep 0.05
-  done
+  skip_to_end
   expect_status 0
   expect_modes_restored
   diff -u "$fixture" "$WORK/road.txt" >"$WORK/diff" ||
