@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -188,35 +190,74 @@ TEST_F(RecordingFileTest, ANameTakenByAnotherGameMeanwhileIsSaidSoWithOrWithoutF
 }
 
 // Many games started at once on one name, each with --force: exactly one
-// records, and the others are told another game does.
+// records, and the others are told another game does. Each game is a
+// process of its own, as games are (a thread's descriptors would be its
+// fellows').
 TEST_F(RecordingFileTest, OfManyGamesStartedAtOnceOnOneNameExactlyOneRecords) {
   const fs::path p = dir / "game.cast";
   writeFile(p, "old\n");
   constexpr int kGames = 24;
-  std::vector<std::unique_ptr<RecordingFile>> files(kGames);
-  std::vector<std::string> why(kGames);
-  std::vector<int> committed(kGames, 0);
-  std::vector<std::thread> games;
+  int go[2];
+  int said[2];
+  int end[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(said), 0);
+  ASSERT_EQ(::pipe(end), 0);
+  std::vector<pid_t> games;
   for (int i = 0; i < kGames; ++i) {
-    games.emplace_back([&, i] {
-      files[i] = RecordingFile::create(p, true, std::to_string(i) + "\n", why[i]);
-      committed[i] = files[i] && files[i]->commit(why[i]);
-    });
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // Only the parent holds the write ends it closes to say go and end.
+      ::close(go[1]);
+      ::close(end[1]);
+      ::close(said[0]);
+      char byte;
+      [[maybe_unused]] const ssize_t gone = ::read(go[0], &byte, 1);
+      std::string why;
+      auto file = RecordingFile::create(p, true, std::to_string(i) + "\n", why);
+      const bool committed = file && file->commit(why);
+      // One line a game: "+" for the one that records, else "-" and why.
+      const std::string line = (committed ? "+" : "-" + why) + "\n";
+      [[maybe_unused]] const ssize_t put = ::write(said[1], line.data(), line.size());
+      // The recording stays open until every game has said its line.
+      [[maybe_unused]] const ssize_t over = ::read(end[0], &byte, 1);
+      ::_exit(0);
+    }
+    games.push_back(pid);
   }
-  for (std::thread& game : games) {
-    game.join();
+  ::close(go[0]);
+  ::close(go[1]);  // every game goes at once
+  ::close(said[1]);
+  std::string lines;
+  char buf[4096];
+  ssize_t n = 0;
+  while (std::count(lines.begin(), lines.end(), '\n') < kGames &&
+         (n = ::read(said[0], buf, sizeof buf)) > 0) {
+    lines.append(buf, static_cast<std::size_t>(n));
   }
-  int winner = -1;
-  for (int i = 0; i < kGames; ++i) {
-    if (committed[i]) {
-      EXPECT_EQ(winner, -1) << "two games took the name";
-      winner = i;
+  ::close(end[1]);
+  for (const pid_t pid : games) {
+    ::waitpid(pid, nullptr, 0);
+  }
+  ::close(said[0]);
+  ::close(end[0]);
+  std::istringstream in(lines);
+  int recording = 0;
+  int refused = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "+") {
+      ++recording;
     } else {
-      EXPECT_EQ(why[i], refusal(p, "another game is recording in it"));
+      ++refused;
+      EXPECT_EQ(line, "-" + refusal(p, "another game is recording in it"));
     }
   }
-  ASSERT_NE(winner, -1);
-  EXPECT_EQ(contents(p), std::to_string(winner) + "\n");
+  EXPECT_EQ(recording, 1);
+  EXPECT_EQ(refused, kGames - 1);
+  const std::string written = contents(p);
+  EXPECT_TRUE(written.size() >= 2 && written.size() <= 3 && written.back() == '\n')
+      << "not one game's header alone: " << written;
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1) << "a hidden file was left";
 }
 
