@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <optional>
+#include <string>
 
 #include "cli/version.h"
 
@@ -43,6 +44,29 @@ Options only(Options::Action action) {
   return o;
 }
 
+// espeak-ng's own range of rates.
+constexpr int kSlowestSpeech = 80;
+constexpr int kFastestSpeech = 450;
+
+// A whole number of words a minute within that range, digits only.
+bool readSpeechRate(std::string_view text, int& rate) {
+  if (text.empty() || text.size() > 3) {
+    return false;
+  }
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+    value = value * 10 + (c - '0');
+  }
+  if (value < kSlowestSpeech || value > kFastestSpeech) {
+    return false;
+  }
+  rate = value;
+  return true;
+}
+
 }  // namespace
 
 Options parseOptions(std::span<const std::string_view> args) {
@@ -51,6 +75,7 @@ Options parseOptions(std::span<const std::string_view> args) {
   // other argument is sound too.
   std::optional<Options::Action> asked;
   bool optionsEnded = false;
+  bool rateGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (optionsEnded || !arg.starts_with('-') || arg == "-") {
@@ -66,6 +91,18 @@ Options parseOptions(std::span<const std::string_view> args) {
       o.force = true;
     } else if (arg == "--screen-reader") {
       o.screenReader = true;
+    } else if (arg == "--speech-rate" || arg.starts_with("--speech-rate=")) {
+      std::string_view wpm;
+      if (arg.size() > 13) {
+        wpm = arg.substr(14);
+      } else if (i + 1 < args.size()) {
+        wpm = args[++i];
+      }
+      if (!readSpeechRate(wpm, o.speechRate)) {
+        return failure("option '--speech-rate' needs words a minute, from " +
+                       std::to_string(kSlowestSpeech) + " to " + std::to_string(kFastestSpeech));
+      }
+      rateGiven = true;
     } else if (const FileOption* file = fileOption(arg)) {
       std::string_view name;
       if (arg.size() > file->name.size()) {
@@ -92,6 +129,9 @@ Options parseOptions(std::span<const std::string_view> args) {
   }
   if (o.recordPath && o.recordPath == o.transcriptPath) {
     return failure("options '--record' and '--transcript' name the same file");
+  }
+  if (rateGiven && !o.screenReader) {
+    return failure("option '--speech-rate' goes with '--screen-reader'");
   }
   if (asked) {
     return only(*asked);
@@ -187,9 +227,9 @@ std::string printable(std::string_view text, bool utf8) {
 }
 
 std::string usageText() {
-  return "Usage: kradox-fighter [--screen-reader] [--record FILE] [--transcript FILE]\n"
-         "                     [--force]\n"
-         "       kradox-fighter --help | --version\n"
+  return "Usage: kradox-fighter [--screen-reader [--speech-rate WPM]]\n"
+         "                      [--record FILE] [--transcript FILE] [--force]\n"
+         "       kradox-fighter -h | --help | -V | --version\n"
          "A fighting game for the text terminal: type your name, then fight the\n"
          "challenger bout after bout, answering each prompt with a letter and Enter.\n"
          "It needs a terminal of at least 80 by 24 (any size with --screen-reader).\n"
@@ -205,6 +245,9 @@ std::string usageText() {
          "                 say the game as plain lines, for a screen reader: the\n"
          "                 pictures described in words, no cursor moves, in a\n"
          "                 terminal of any size\n"
+         "  --speech-rate WPM\n"
+         "                 with --screen-reader, a pause lasts until what it follows\n"
+         "                 could be said at WPM words a minute (default 175)\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the version and exit\n"
          "\n"

@@ -18,6 +18,9 @@ struct Options {
   bool force = false;
   // The game said as plain lines for a screen reader (--screen-reader).
   bool screenReader = false;
+  // With --screen-reader, the listener's rate in words a minute
+  // (--speech-rate WPM): a pause lasts until what it follows could be said.
+  int speechRate = 175;
   // For Fail: the one line that names the problem (no program name, no
   // line end).
   std::string error;

@@ -106,6 +106,10 @@ void play(const Options& options, console::Platform& console, GameFiles& files) 
   }
   console::Generator generator;
   console::Console screen(*platform, generator);
+  if (options.screenReader) {
+    // No screen keeps time for a listener: pauses wait for the voice.
+    screen.paceSpeech(options.speechRate);
+  }
   script::Runner runner(screen, scenes::sceneTable());
   // Every ending, the break and the end of input alike, exits with 0.
   runner.run();

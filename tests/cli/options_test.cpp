@@ -337,11 +337,46 @@ const TranscriptCase kTranscriptCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, TranscriptTable, ::testing::ValuesIn(kTranscriptCases),
                          testing::ByCaseName());
 
+// The listener's rate goes with --screen-reader, as a whole number of words
+// a minute within espeak-ng's range.
+TEST(Options, SpeechRate) {
+  const std::string refused = "option '--speech-rate' needs words a minute, from 80 to 450";
+  const struct {
+    std::vector<std::string_view> args;
+    int rate;           // when accepted
+    std::string error;  // when refused
+  } cases[] = {
+      {{"--screen-reader"}, 175, ""},
+      {{"--screen-reader", "--speech-rate", "350"}, 350, ""},
+      {{"--speech-rate=80", "--screen-reader"}, 80, ""},
+      {{"--screen-reader", "--speech-rate=450"}, 450, ""},
+      {{"--screen-reader", "--speech-rate=79"}, 0, refused},
+      {{"--screen-reader", "--speech-rate", "451"}, 0, refused},
+      {{"--screen-reader", "--speech-rate", "2e2"}, 0, refused},
+      {{"--screen-reader", "--speech-rate", "-175"}, 0, refused},
+      {{"--screen-reader", "--speech-rate="}, 0, refused},
+      {{"--screen-reader", "--speech-rate"}, 0, refused},
+      {{"--speech-rate", "175"}, 0, "option '--speech-rate' goes with '--screen-reader'"},
+  };
+  for (const auto& c : cases) {
+    const Options o = parseOptions(c.args);
+    SCOPED_TRACE(c.args.back());
+    if (c.error.empty()) {
+      EXPECT_EQ(o.action, Action::Play) << o.error;
+      EXPECT_EQ(o.speechRate, c.rate);
+    } else {
+      EXPECT_EQ(o.action, Action::Fail);
+      EXPECT_EQ(o.error, c.error);
+    }
+  }
+}
+
 TEST(Usage, NamesEveryOptionAndTheManual) {
   const std::string usage = usageText();
   EXPECT_TRUE(usage.starts_with("Usage: kradox-fighter "));
-  for (const char* word : {"--record FILE", "--transcript FILE", "--force", "--screen-reader",
-                           "-h, --help", "-V, --version", "man 6 kradox-fighter"}) {
+  for (const char* word :
+       {"--record FILE", "--transcript FILE", "--force", "--screen-reader", "--speech-rate WPM",
+        "-h, --help", "-V, --version", "man 6 kradox-fighter"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   for (std::size_t start = 0; start < usage.size();) {

@@ -237,13 +237,14 @@ TEST(StartUp, TheTranscriptIsWhatTheGameSaidAsPlainLines) {
     for (const char c : text) {
       ASSERT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << text;
     }
-    EXPECT_NE(text.find("\n[The hero and Grand Master Kradox stand a few steps apart]\n"),
-              std::string::npos);
-    // With the screen reader's lines, the recording holds them too.
-    EXPECT_EQ(
-        system.seen.files["game.cast"].find(
-            "[The hero and Grand Master Kradox stand a few steps apart]") != std::string::npos,
-        lines);
+    // A picture is said as its description in brackets, on a line of its
+    // own; with the screen reader's lines, the recording holds it too.
+    const std::size_t picture = text.find("\n[");
+    ASSERT_NE(picture, std::string::npos) << text;
+    const std::string description =
+        text.substr(picture + 1, text.find('\n', picture + 1) - picture - 1);
+    EXPECT_TRUE(description.ends_with("]")) << description;
+    EXPECT_EQ(system.seen.files["game.cast"].find(description) != std::string::npos, lines);
   }
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game with --screen-reader in a real terminal (tmux): plain lines that a
-# screen reader reads once each, the same keys and the same timing.
+# screen reader reads once each, the same keys, and pauses that last until
+# what they follow could have been said.
 #   GAME=build/src/kradox-fighter tests/e2e/screen_reader_test.sh road
 source "$(dirname "$0")/tmux_harness.sh"
 
