@@ -11,9 +11,10 @@ namespace kradox::cli {
 struct Options {
   enum class Action { Play, Help, Version, Fail };
   Action action = Action::Play;
-  // The file to record the game in (--record), and whether it may be
-  // replaced (--force).
+  // The file to record the game in (--record), the file to write its
+  // transcript in (--transcript), and whether they may be replaced (--force).
   std::optional<std::string> recordPath;
+  std::optional<std::string> transcriptPath;
   bool force = false;
   // The game said as plain lines for a screen reader (--screen-reader).
   bool screenReader = false;
@@ -26,7 +27,8 @@ struct Options {
 };
 
 // Reads the arguments after the program's name, left to right, GNU-style:
-// long options, "--record FILE" or "--record=FILE", "--" ends the options.
+// long options, "--record FILE" or "--record=FILE" (--transcript alike), -h
+// and -V for --help and --version, "--" ends the options.
 // Any wrong argument refuses the whole line, wherever --help or --version
 // stands; when all are sound, the first of those two is done. Pure: it
 // neither looks at files nor prints.

@@ -48,11 +48,7 @@ case_road() {
   sr_answer "Brudle"
   sr_answer "a"
   sr_answer "b"
-  for i in $(seq 400); do
-    [ -s "$WORK/status" ] && break
-    keys Left
-    sleep 0.05
-  done
+  skip_to_end
   expect_status 0
   expect_modes_restored
   # More than 30 s of pauses on this road, each cut by a key.
