@@ -1386,14 +1386,21 @@ def group_recording_file():
     # game refused as it starts leaves no trace there, one that plays makes
     # its file's name and nothing else.
     def without_proc(force, starts, unnamed=None):
+        """`unnamed`: the preloaded library closes the ways to name an unnamed
+        file (/proc stays); otherwise /proc is hidden."""
         def run():
-            if os.geteuid() != 0 or not shutil.which("unshare"):
-                print("skipped 'without /proc': needs root and unshare to hide /proc")
-                return
+            hide = []
+            if unnamed is None:
+                if os.geteuid() != 0 or not shutil.which("unshare"):
+                    print("skipped 'without /proc': needs root and unshare to hide /proc")
+                    return
+                if SANITIZED:
+                    print("skipped 'without /proc': the sanitizers' runtime reads /proc")
+                    return
+                hide = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs none /proc && exec "$@"',
+                        "sh"]
             if not force:
                 os.unlink(cast)
-            hide = ["unshare", "-m", "sh", "-c",
-                    'mount -t tmpfs none /proc && exec "$@"', "sh"]
             args = ["--record", cast] + (["--force"] if force else [])
             env = dict(unnamed or {})
             if not starts:
