@@ -22,6 +22,10 @@ MASTER_END = "Press any key to go home to you mum."
 FAR_PROMPT = "Do you want to (a)go right (b)wait or (c)attack"
 
 
+class Skipped(Exception):
+    """A case whose tool or privilege is missing here, with why."""
+
+
 def check(ok, what):
     if not ok:
         raise Failure(what)
@@ -1076,6 +1080,8 @@ def group_recording_file():
         try:
             run()
             tried += 1
+        except Skipped as e:
+            print("skipped '%s': %s" % (name, e))
         except Failure as e:
             failures.append("%s: %s" % (name, e))
 
@@ -1330,8 +1336,7 @@ def group_recording_file():
     def unreadable(recording):
         def run():
             if os.geteuid() != 0 or not shutil.which("setpriv"):
-                print("skipped 'unreadable': needs root and setpriv to play as another user")
-                return
+                raise Skipped("needs root and setpriv to play as another user")
             shared = os.path.join(work, "shared")
             os.mkdir(shared, 0o777)
             os.chmod(shared, 0o777)
@@ -1392,11 +1397,9 @@ def group_recording_file():
             hide = []
             if unnamed is None:
                 if os.geteuid() != 0 or not shutil.which("unshare"):
-                    print("skipped 'without /proc': needs root and unshare to hide /proc")
-                    return
+                    raise Skipped("needs root and unshare to hide /proc")
                 if SANITIZED:
-                    print("skipped 'without /proc': the sanitizers' runtime reads /proc")
-                    return
+                    raise Skipped("the sanitizers' runtime reads /proc")
                 hide = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs none /proc && exec "$@"',
                         "sh"]
             if not force:
