@@ -27,35 +27,33 @@ extern "C" int linkat(int oldDir, const char* oldPath, int newDir, const char* n
 
 namespace {
 
-int openOrRefuse(OpenFn real, const char* path, int flags, mode_t mode) {
+// open() or open64() as `name` finds it, refusing O_TMPFILE when asked to.
+int openOrRefuse(const char* name, const char* path, int flags, va_list args) {
   const char* refuse = std::getenv("KRADOX_NO_TMPFILE");
   if ((flags & O_TMPFILE) == O_TMPFILE && refuse != nullptr && *refuse == '1') {
     errno = EOPNOTSUPP;
     return -1;
   }
-  return real(path, flags, mode);
+  const mode_t mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE
+                          ? static_cast<mode_t>(va_arg(args, int))
+                          : 0;
+  return reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, name))(path, flags, mode);
 }
 
 }  // namespace
 
 extern "C" int open(const char* path, int flags, ...) {
-  static const auto real = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, "open"));
   va_list args;
   va_start(args, flags);
-  const mode_t mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE
-                          ? static_cast<mode_t>(va_arg(args, int))
-                          : 0;
+  const int fd = openOrRefuse("open", path, flags, args);
   va_end(args);
-  return openOrRefuse(real, path, flags, mode);
+  return fd;
 }
 
 extern "C" int open64(const char* path, int flags, ...) {
-  static const auto real = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, "open64"));
   va_list args;
   va_start(args, flags);
-  const mode_t mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE
-                          ? static_cast<mode_t>(va_arg(args, int))
-                          : 0;
+  const int fd = openOrRefuse("open64", path, flags, args);
   va_end(args);
-  return openOrRefuse(real, path, flags, mode);
+  return fd;
 }
