@@ -385,6 +385,7 @@ RecordingFile::~RecordingFile() {
 
 bool RecordingFile::commit(std::string& whyNot) {
   if (publish_ == Publish::Nothing) {
+    header_.clear();  // kept only for a file made at commit()
     return true;
   }
   const SignalsHeld held;

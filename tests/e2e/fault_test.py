@@ -22,6 +22,10 @@ MASTER_END = "Press any key to go home to you mum."
 FAR_PROMPT = "Do you want to (a)go right (b)wait or (c)attack"
 
 
+class Skipped(Exception):
+    """A case whose tool or privilege is missing here, with why."""
+
+
 def check(ok, what):
     if not ok:
         raise Failure(what)
@@ -1051,10 +1055,11 @@ def launched(command, **how):
         pty_game.GAME = game
 
 
-def held_back(fifo, args):
+def held_back(fifo, args, **how):
     """The game with `args`, started once it has read a line from the FIFO
     `fifo`."""
-    return launched(["/bin/sh", "-c", 'read _ < "$0"; exec "$@"', fifo, pty_game.GAME] + args)
+    return launched(["/bin/sh", "-c", 'read _ < "$0"; exec "$@"', fifo, pty_game.GAME] + args,
+                    **how)
 
 
 def waits_at(pid, fifo):
@@ -1133,6 +1138,8 @@ def group_recording_file():
         try:
             run()
             tried += 1
+        except Skipped as e:
+            print("skipped '%s': %s" % (name, e))
         except Failure as e:
             failures.append("%s: %s" % (name, e))
 
@@ -1344,13 +1351,13 @@ def group_recording_file():
     # Many games started at the same instant on one file with --force:
     # exactly one records, the others are refused with a true line before
     # their terminal is touched. The replaced file's mode and owner stay.
-    def many_at_once():
+    def many_at_once(env=None):
         os.chmod(cast, 0o600)
         os.chown(cast, 65534, 65534)
         go = os.path.join(work, ".go")
         os.mkfifo(go)
         gate = os.open(go, os.O_RDWR)
-        games = [held_back(go, ["--record", cast, "--force"]) for _ in range(STARTS)]
+        games = [held_back(go, ["--record", cast, "--force"], env=env) for _ in range(STARTS)]
         try:
             # Once every game waits at the gate, one line each lets them all go.
             end = time.monotonic() + pty_game.WAIT
@@ -1387,8 +1394,7 @@ def group_recording_file():
     def unreadable(recording):
         def run():
             if os.geteuid() != 0 or not shutil.which("setpriv"):
-                print("skipped 'unreadable': needs root and setpriv to play as another user")
-                return
+                raise Skipped("needs root and setpriv to play as another user")
             shared = os.path.join(work, "shared")
             os.mkdir(shared, 0o777)
             os.chmod(shared, 0o777)
@@ -1442,19 +1448,26 @@ def group_recording_file():
     # Without /proc, no name shows in the folder before the game starts: a
     # game refused as it starts leaves no trace there, one that plays makes
     # its file's name and nothing else.
-    def without_proc(force, starts):
+    def without_proc(force, starts, unnamed=None):
+        """`unnamed`: the preloaded library closes the ways to name an unnamed
+        file (/proc stays); otherwise /proc is hidden."""
         def run():
-            if os.geteuid() != 0 or not shutil.which("unshare"):
-                print("skipped 'without /proc': needs root and unshare to hide /proc")
-                return
+            hide = []
+            if unnamed is None:
+                if os.geteuid() != 0 or not shutil.which("unshare"):
+                    raise Skipped("needs root and unshare to hide /proc")
+                if SANITIZED:
+                    raise Skipped("the sanitizers' runtime reads /proc")
+                hide = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs none /proc && exec "$@"',
+                        "sh"]
             if not force:
                 os.unlink(cast)
-            hide = ["unshare", "-m", "sh", "-c",
-                    'mount -t tmpfs none /proc && exec "$@"', "sh"]
             args = ["--record", cast] + (["--force"] if force else [])
+            env = dict(unnamed or {})
+            if not starts:
+                env["TERM"] = "dumb"
             with FolderEvents(work) as events:
-                g = launched(hide + [pty_game.GAME] + args,
-                             env=None if starts else {"TERM": "dumb"})
+                g = launched(hide + [pty_game.GAME] + args, env=env)
                 try:
                     if starts:
                         played_and_ended(g)
@@ -1480,6 +1493,25 @@ def group_recording_file():
             case("without /proc, %s%s" % ("played" if starts else "refused",
                                           ", --force" if force else ""),
                  without_proc(force, starts))
+
+    # Where no unnamed file can be named (an older kernel, no /proc, no
+    # privilege) or made at all, the file is made only as the game starts,
+    # and of games started at once still exactly one records.
+    lib = os.environ.get("NO_UNNAMED_LINK", "")
+    if not os.path.exists(lib):
+        print("skipped the cases without unnamed files: set NO_UNNAMED_LINK to the library")
+    else:
+        for tmpfile in ("0", "1"):
+            unnamed = {"LD_PRELOAD": lib, "KRADOX_NO_TMPFILE": tmpfile,
+                       "ASAN_OPTIONS": "verify_asan_link_order=0"}
+            what = "no unnamed file" if tmpfile == "1" else "no way to name an unnamed file"
+            for force in (False, True):
+                for starts in (False, True):
+                    case("%s, %s%s" % (what, "played" if starts else "refused",
+                                       ", --force" if force else ""),
+                         without_proc(force, starts, unnamed))
+            case("%s, %d games at once, --force" % (what, STARTS),
+                 lambda unnamed=unnamed: many_at_once(unnamed))
 
     shutil.rmtree(work)
     print("recording-file cases: %d tried, %d failed" % (tried, len(failures)))
