@@ -52,6 +52,7 @@ def first_screen_ms(argv, late):
                 os.write(master, ANSWER)
                 due = None
                 answered = True
+                continue
             if not r:
                 if due is None:
                     raise TimeoutError("no first screen from %s" % argv[0])

@@ -36,7 +36,7 @@ class RecordingFile {
   // The game has ended: the file is closed. False when the recording stopped.
   bool finish();
   // The game never started: the new file is removed, and a name it would
-  // replace is left as it was.
+  // replace is left as it was; after commit(), the name is removed.
   void discard();
 
   const std::string& failure() const { return failure_; }

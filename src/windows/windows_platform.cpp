@@ -293,9 +293,13 @@ struct WindowsPlatform::State {
 
 WindowsPlatform::WindowsPlatform() = default;
 
+std::string WindowsPlatform::refusal() {
+  return outputRedirected() ? "the output is not a console; run it in a console window" : "";
+}
+
 std::unique_ptr<WindowsPlatform> WindowsPlatform::open(std::string& whyNot, Output output) {
-  if (outputRedirected()) {
-    whyNot = "the output is not a console; run it in a console window";
+  whyNot = refusal();
+  if (!whyNot.empty()) {
     return nullptr;
   }
   const HANDLE in = openConsoleFile(L"CONIN$");

@@ -67,6 +67,10 @@ std::unique_ptr<cli::GameFile> WindowsSystem::createFile(const std::string& path
   return std::make_unique<WindowsFile>(std::move(file));
 }
 
+std::string WindowsSystem::consoleRefusal(bool) {
+  return WindowsPlatform::refusal();
+}
+
 std::unique_ptr<console::Platform> WindowsSystem::openConsole(bool lines, std::string& whyNot) {
   return WindowsPlatform::open(
       whyNot, lines ? WindowsPlatform::Output::Lines : WindowsPlatform::Output::Screen);

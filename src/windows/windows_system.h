@@ -18,6 +18,8 @@ class WindowsSystem final : public cli::System {
   bool utf8() override;
   std::unique_ptr<cli::GameFile> createFile(const std::string& path, bool replace,
                                             std::string_view header, std::string& whyNot) override;
+  // The output redirected to a file or a pipe.
+  std::string consoleRefusal(bool lines) override;
   std::unique_ptr<console::Platform> openConsole(bool lines, std::string& whyNot) override;
   std::int64_t unixSeconds() override;
   std::string terminalType() override;

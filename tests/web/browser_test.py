@@ -24,6 +24,11 @@ from browser_harness import (HERE, NAME_PROMPT, STAY_MENU, WELCOME_ROW, By, Keys
                              browser)
 
 
+def description(field):
+    """An accessible node's description (the reply field's: the question)."""
+    return field.get('description', {}).get('value', '')
+
+
 # --- The cases ----------------------------------------------------------------
 
 def case_welcome(p):
@@ -59,6 +64,11 @@ def case_bout(p):
     p.answer(NAME_PROMPT, 'Hero')
     far = '(a)go right (b)wait or (c)attack'
     p.shift_until(f'the prompt "{far}"', p.at_prompt(far))
+    # What the prompt asks can be heard again: the field's description.
+    asked = description(p.ax_log()[1])
+    # It holds the words as said, the menu's letters in the form a voice names.
+    asked_far = 'a: go right b: wait or c: attack'
+    assert asked.endswith('So what do you want to do? Do you want to ' + asked_far), asked
     p.paste('a\n')
     p.wait('the pasted reply to be read', lambda: not p.reading())
     near = '(a)go right (b)go left or (c)attack'
@@ -280,11 +290,16 @@ def case_axe(p):
 
 def case_log(p):
     """The accessibility tree holds the reply field's value as the reply is
-    typed and edited, and the log every line of the coward road, in order,
-    as the same game says them in virtual time."""
+    typed and edited, its description the question it answers, and the log
+    every line of the coward road, in order, as the same game says them in
+    virtual time: one entry a flush, the reply kept in its prompt's entry
+    where no live region says it again."""
     p.shift_until('the name prompt', p.name_prompt)
-    lines, _ = p.ax_log()
+    lines, field = p.ax_log()
     assert lines == p.expected['said_name_prompt'], lines
+    # The title's lines and the question, all said since the screen began.
+    asked = ' '.join(p.expected['said_name_prompt'][1:-1])
+    assert description(field) == asked, (description(field), asked)
     p.keys('Grand Master Kradxo', Keys.LEFT, Keys.BACKSPACE)
     p.wait('"Krado"', lambda: p.screen()[4] == '? Grand Master Krado')
 
@@ -306,6 +321,15 @@ def case_log(p):
            timeout=5)
     _, field = p.ax_log()
     assert field.get('value', {}).get('value', '') == '', field
+    assert description(field) == '', field  # no question is open
+    entry = p.d.execute_script('''
+const e = Array.from(document.querySelectorAll('#log > *')).find(
+    (x) => x.textContent.startsWith('WHAT IS YOUR NAME STRANGER?'));
+const slot = e && e.querySelector('[aria-live]');
+return e && [e.innerText.split('\\n'), slot && slot.getAttribute('aria-live'), slot && slot.innerText];
+''')
+    assert entry == [['WHAT IS YOUR NAME STRANGER?', '?', 'Grand Master Kradox'], 'off',
+                     '\nGrand Master Kradox'], entry
 
 
 def screen_top(p):
