@@ -30,6 +30,9 @@ class WindowsPlatform final : public console::Platform {
   // the console untouched, when the output is redirected or there is no
   // console.
   static std::unique_ptr<WindowsPlatform> open(std::string& whyNot, Output output = Output::Screen);
+  // Why open() would refuse, found without touching the console; empty when
+  // it may not.
+  static std::string refusal();
   // Gives the console back if finish() did not.
   ~WindowsPlatform() override;
 
