@@ -9,6 +9,7 @@
 // the screen back (ReadConsoleOutputCharacterW, the cursor).
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -443,6 +444,68 @@ std::vector<KeyPress> withKeys(std::initializer_list<KeyPress> keys) {
   return std::vector<KeyPress>(keys);
 }
 
+// Measures, not checks: the title's pauses as they run uncut (the time
+// between the screen's changes), then a key record at the name prompt to the
+// screen showing it, 40 times.
+int figures(Game& game, const wchar_t* exe) {
+  const auto seconds = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+  };
+  if (!game.start(commandLine(exe, L""), kCols, kRows)) {
+    return 1;
+  }
+  const Virtual v = playVirtually(keysFor("x"), false);
+  Shown before = game.read();
+  auto changed = Clock::now();
+  std::vector<double> gaps;
+  double readCost = 0;
+  int reads = 0;
+  while (!(before == v.stops[0].shown) && game.secondsSinceStart() < 120) {
+    const auto t0 = Clock::now();
+    const Shown now = game.read();
+    const auto t1 = Clock::now();
+    readCost += seconds(t0, t1);
+    ++reads;
+    if (!(now == before)) {
+      gaps.push_back(seconds(changed, t1));
+      changed = t1;
+      before = now;
+    }
+  }
+  std::printf("one read of the screen: %.3f ms on average (%d reads)\n", 1000 * readCost / reads,
+              reads);
+  std::printf("the title, from one change of the screen to the next (s):");
+  for (const double g : gaps) {
+    std::printf(" %.3f", g);
+  }
+  std::printf("\n");
+  std::vector<double> echo;
+  for (int i = 0; i < 40; ++i) {
+    const bool typing = i % 2 == 0;
+    const Shown was = game.read();
+    const auto t0 = Clock::now();
+    game.press(typing ? KeyPress::character('a') : KeyPress::of(Key::Backspace));
+    while (game.read() == was && seconds(t0, Clock::now()) < 5) {
+    }
+    echo.push_back(1000 * seconds(t0, Clock::now()));
+    Sleep(20);
+  }
+  std::sort(echo.begin(), echo.end());
+  double sum = 0;
+  for (const double e : echo) {
+    sum += e;
+  }
+  std::printf(
+      "a key record at the name prompt to the screen showing it (ms): median %.2f, "
+      "mean %.2f, min %.2f, max %.2f (%zu keys, a letter then Backspace)\n",
+      echo[echo.size() / 2], sum / static_cast<double>(echo.size()), echo.front(), echo.back(),
+      echo.size());
+  game.press(KeyPress::of(Key::CtrlC));
+  Sleep(kBreakDelayMs);
+  game.pressLast(KeyPress::character(' '));
+  return waitExit(game, false) ? 0 : 1;
+}
+
 int runCase(const std::string& name, const wchar_t* exe) {
   Game game;
   const auto startWith = [&](const wchar_t* args, SHORT cols = kCols, SHORT rows = kRows) {
@@ -540,17 +603,33 @@ int runCase(const std::string& name, const wchar_t* exe) {
       }
       game.press(stop.key);
     }
-    const auto settled = [](const Shown& s) {
+    const auto stayOrGo = [](const Shown& s) {
       return rowShows(s, L"(a) Stay and fight") && s.cursor;
     };
+    const auto attackPrompt = [](const Shown& s) { return rowShows(s, L"(c)attack") && s.cursor; };
     // No Shift taps from here: one might end the game's last pause while the
-    // driver is still attached to its console.
-    if (!waitFor(
-            game, [&](const Shown& s) { return settled(s) || rowShows(s, L"GOAL!"); }, false, 60,
-            "the bout's end")) {
-      return 1;
+    // driver is still attached to its console. Each new attack prompt is
+    // answered with an attack until the bout is decided.
+    for (int round = 0; round < 30; ++round) {
+      const Shown before = game.read();
+      if (!waitFor(
+              game,
+              [&](const Shown& s) {
+                return stayOrGo(s) || rowShows(s, L"GOAL!") ||
+                       (attackPrompt(s) && s.rows != before.rows);
+              },
+              false, 60, "the bout's end")) {
+        return 1;
+      }
+      const Shown s = game.read();
+      if (stayOrGo(s) || rowShows(s, L"GOAL!")) {
+        break;
+      }
+      for (const KeyPress k : keysFor("c\n")) {
+        game.press(k);
+      }
     }
-    if (settled(game.read())) {
+    if (stayOrGo(game.read())) {
       // Go home: the coward's ending waits for its key.
       for (const KeyPress k : keysFor("b\n")) {
         game.press(k);
@@ -621,6 +700,9 @@ int runCase(const std::string& name, const wchar_t* exe) {
       return 1;
     }
     return 0;
+  }
+  if (name == "figures") {
+    return figures(game, exe);
   }
   std::printf("no case %s\n", name.c_str());
   return 2;

@@ -12,8 +12,11 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 # wine sees the root of the Unix file system as drive Z:. The driver's last
 # line is its verdict: a driver ended with its console says nothing.
-"$wine_run" "$driver" "$case_name" "Z:${game//\//\\}" | tee driver.out
-status=${PIPESTATUS[0]}
+# Into a file, not a pipe: wine's console host may outlive the driver and
+# would hold a pipe open.
+"$wine_run" "$driver" "$case_name" "Z:${game//\//\\}" >driver.out 2>&1 </dev/null
+status=$?
+tr -d '\r' <driver.out
 [ $status -ne 0 ] && exit $status
 if [ "$(tail -n 1 driver.out | tr -d "\r")" != passed ]; then
   echo "the driver ended before its verdict"
