@@ -213,6 +213,15 @@ class Game {
     }
   }
 
+  // One row as it stands, trailing blanks kept: a quicker look than read().
+  std::wstring readRow(SHORT r) const {
+    std::wstring row(kCols, L' ');
+    DWORD n = 0;
+    ReadConsoleOutputCharacterW(out_, row.data(), kCols, COORD{0, r}, &n);
+    row.resize(n);
+    return row;
+  }
+
   Shown read() const {
     Shown s;
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -263,6 +272,12 @@ class Game {
       }
       case Key::Enter:
         key(VK_RETURN, L'\r', 0);
+        break;
+      case Key::Backspace:
+        key(VK_BACK, L'\b', 0);
+        break;
+      case Key::Escape:
+        key(VK_ESCAPE, 0x1B, 0);
         break;
       case Key::CtrlC:
         key('C', 0x03, LEFT_CTRL_PRESSED);
@@ -479,13 +494,20 @@ int figures(Game& game, const wchar_t* exe) {
     std::printf(" %.3f", g);
   }
   std::printf("\n");
+  // Only the prompt's row is read while a key is timed.
+  const auto promptRow = static_cast<SHORT>(v.stops[0].shown.row);
+  auto t0 = Clock::now();
+  for (int i = 0; i < 100; ++i) {
+    game.readRow(promptRow);
+  }
+  std::printf("one read of the prompt's row: %.3f ms on average\n", 10 * seconds(t0, Clock::now()));
   std::vector<double> echo;
   for (int i = 0; i < 40; ++i) {
     const bool typing = i % 2 == 0;
-    const Shown was = game.read();
-    const auto t0 = Clock::now();
+    const std::wstring was = game.readRow(promptRow);
+    t0 = Clock::now();
     game.press(typing ? KeyPress::character('a') : KeyPress::of(Key::Backspace));
-    while (game.read() == was && seconds(t0, Clock::now()) < 5) {
+    while (game.readRow(promptRow) == was && seconds(t0, Clock::now()) < 5) {
     }
     echo.push_back(1000 * seconds(t0, Clock::now()));
     Sleep(20);
