@@ -7,11 +7,10 @@
 #include <io.h>
 #include <shellapi.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "cli/standard_streams.h"
 #include "windows/console_cells.h"
 #include "windows/recording_file.h"
 #include "windows/windows_platform.h"
@@ -38,19 +37,11 @@ class WindowsFile final : public cli::GameFile {
 bool WindowsSystem::writeOut(std::string_view text, std::string& whyNot) {
   // Byte for byte: the C runtime's text mode would add a CR before each LF.
   _setmode(_fileno(stdout), _O_BINARY);
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 &&
-      std::ferror(stdout) == 0) {
-    return true;
-  }
-  const int error = errno;
-  whyNot = error != 0 ? std::strerror(error) : "write error";
-  return false;
+  return cli::writeStandardOutput(text, whyNot);
 }
 
 void WindowsSystem::writeError(std::string_view line) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stderr);
+  cli::writeStandardErrorLine(line);
 }
 
 bool WindowsSystem::utf8() {
