@@ -21,6 +21,12 @@ std::optional<KeyStream::Item> KeyStream::nextKey() {
   return k;
 }
 
+bool KeyStream::takeSuspend() {
+  const bool s = suspend_;
+  suspend_ = false;
+  return s;
+}
+
 bool KeyStream::takeRefused() {
   const bool r = refused_;
   refused_ = false;
@@ -57,6 +63,10 @@ void KeyStream::pump() {
         break;
       case InputEvent::Kind::CursorStyle:
         cursorStyle = e->value;
+        break;
+      case InputEvent::Kind::Suspend:
+        // Not a key to the game: a pause it stops goes on by the clock.
+        suspend_ = true;
         break;
     }
   }

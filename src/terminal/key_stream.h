@@ -45,6 +45,8 @@ class KeyStream {
   void dropKeys() { keys_.clear(); }
   // True once after a character the code page cannot hold (the bell answers it).
   bool takeRefused();
+  // True once after Ctrl+Z, which is no key press: it asks for a stop.
+  bool takeSuspend();
 
   // What the terminal said of itself.
   bool kittyAnswered = false;
@@ -59,6 +61,7 @@ class KeyStream {
   std::deque<Item> keys_;
   bool early_ = true;
   bool refused_ = false;
+  bool suspend_ = false;
   bool signalled_ = false;         // a key-down was raised for the held bytes
   std::uint64_t signalledAt_ = 0;  // where those bytes begin in the input
 };

@@ -56,6 +56,12 @@ bool localeIsUtf8() {
          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// NO_COLOR set and not empty (no-color.org): the terminal's own colours.
+bool noColourAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
 }  // namespace
 
 struct TerminalPlatform::State {
@@ -70,6 +76,7 @@ struct TerminalPlatform::State {
   bool noticeShown = false;
   bool shapeChangedKnown = false;
   bool bellDue = false;
+  bool keysFromTerminal = false;  // Ctrl+Z may stop the game only then
   Micros lastRead = 0;
   int wakeRead = -1;
   int wakeWrite = -1;
@@ -143,7 +150,18 @@ struct TerminalPlatform::State {
       cols = ws.ws_col;
     }
     renderer.resize(rows, cols);
+    if (lines) {
+      lines->setWidth(cols);
+    }
     noticeShown = false;
+  }
+
+  // Ctrl+Z, typed on the game's own terminal: the game stops as a job does,
+  // and is drawn again once continued.
+  void suspendIfAsked() {
+    if (input.takeSuspend() && keysFromTerminal && raw) {
+      signals::stopGroup();
+    }
   }
 
   // Signals noted since the last look: a resize or a return from a stop
@@ -156,6 +174,9 @@ struct TerminalPlatform::State {
     }
     if (signals::takeContinued()) {
       renderer.forget();
+      if (lines) {
+        lines->resume();
+      }
       noticeShown = false;
       redraw = true;
     }
@@ -214,6 +235,7 @@ struct TerminalPlatform::State {
       return;
     }
     for (;;) {
+      suspendIfAsked();
       takeSignals();
       if (renderer.fits() || outputGone) {
         break;
@@ -298,6 +320,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot, Ou
   TerminalTraits traits;
   traits.utf8 = utf8;
   traits.linuxCursorShapes = linuxConsole;
+  traits.defaultColours = noColourAsked();
 
   std::unique_ptr<TerminalPlatform> t(new TerminalPlatform());
   t->state_ = std::make_unique<State>(
@@ -320,6 +343,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot, Ou
   // The modes belong to the keyboard's terminal; with keys from a pipe, to
   // the output's, so that typing there does not echo over the game.
   const bool keyboardIsTerminal = ::isatty(STDIN_FILENO) != 0;
+  st.keysFromTerminal = keyboardIsTerminal;
   const int ttyFd = keyboardIsTerminal ? STDIN_FILENO : STDOUT_FILENO;
   if (::tcgetattr(ttyFd, &st.saved) == 0) {
     termios raw = st.saved;
@@ -333,6 +357,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot, Ou
     raw.c_cc[VTIME] = 0;
     st.ttyFd = ttyFd;
     st.prepareRestore();
+    signals::setPlainLines(lineMode);
     signals::install(ttyFd, st.saved, raw, st.wakeWrite);
     // Started in the background, the job stops here (SIGTTOU) until it is
     // brought to the foreground; the raw flag goes on only once raw mode is.
@@ -428,6 +453,7 @@ KeyWait TerminalPlatform::waitKey(std::optional<Micros> deadline) {
   State& st = *state_;
   bool polled = false;
   for (;;) {
+    st.suspendIfAsked();
     if (st.takeSignals() && st.haveScreen) {
       st.show();
     }
