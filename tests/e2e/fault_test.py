@@ -395,6 +395,29 @@ def group_job_control():
     finally:
         sh.close()
     ctrl_z_stops_the_game(screen_reader=False)
+    ctrl_z_without_a_shell()
+
+
+def ctrl_z_without_a_shell():
+    """With no shell to bring it back (the game leads its own session, as
+    under an ssh ForceCommand) Ctrl+Z stops nothing: the game goes on where
+    it was, drawn again."""
+    g = Game()
+    try:
+        at_reply(g)
+        g.send(b"\x1a")
+        time.sleep(0.5)
+        with open("/proc/%d/stat" % g.pid) as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+        check(state != "T", "stopped with no shell to go on")
+        g.send(b"c")
+        g.wait_for("? abc")
+        check(g.screen.row_text(5) == "? abc", "row 5: %r" % g.screen.row_text(5))
+        os.kill(g.pid, signal.SIGTERM)
+        check(g.finish() == -signal.SIGTERM, "status")
+        expect_restored(g)
+    finally:
+        g.close()
 
 
 def ctrl_z_stops_the_game(screen_reader):
