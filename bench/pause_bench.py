@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The CPU the real game uses while it waits, and its time to the first screen.
+"""The CPU the real game uses while it waits.
 
   pause_bench.py KRADOX_FIGHTER RAW_ECHO PAUSE_PROBE [SECONDS] [RUNS]
 
@@ -16,14 +16,10 @@ SECONDS (default 5) at a time, RUNS times (default 3):
 Beside it, in a pty of its own and over the very same seconds, the floor:
 raw_echo, a program blocked in a read, which is the least a waiting process
 can use here. The terminal platform's pause alone (pause_probe idle, no
-game around it) is given too, for scale.
-
-Then the time from start to the first screen (the whole welcome flood
-received), with the device-attributes query answered at once as terminals
-do, and unanswered (the game's time-out).
+game around it) is given too, for scale. The time to the first screen is
+first_screen_bench.py's.
 """
 import os
-import statistics
 import sys
 import time
 
@@ -124,24 +120,6 @@ def probe_pause(probe, seconds):
     return int(cpu_us) / (int(wall_us) / 1e6)
 
 
-def first_screen(game, answer, runs=5):
-    times = []
-    for _ in range(runs):
-        t0 = time.monotonic()
-        p = Pty([game])
-        seen = 0
-        while seen < 100:
-            data = read_ready(p.master, 5)
-            if not data:
-                raise TimeoutError("no first screen")
-            if answer:
-                p._take(data)
-            seen += data.count(b"WELCOME PEOPLE")
-        times.append((time.monotonic() - t0) * 1000)
-        p.close()
-    return statistics.median(times)
-
-
 def main():
     if len(sys.argv) < 4:
         sys.exit("usage: pause_bench.py KRADOX_FIGHTER RAW_ECHO PAUSE_PROBE [SECONDS] [RUNS]")
@@ -161,10 +139,6 @@ def main():
           f"(the counter counts)")
     print(f"the platform's pause alone (pause_probe idle {seconds:g} s): "
           f"{probe_pause(probe, seconds):.1f} us per second; busy-waiting: 1,000,000")
-    fs_answered = first_screen(game, True)
-    fs_silent = first_screen(game, False)
-    print(f"start to first screen: {fs_answered:.1f} ms (queries answered), "
-          f"{fs_silent:.1f} ms (terminal that never answers)")
 
 
 if __name__ == "__main__":

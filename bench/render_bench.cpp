@@ -2,8 +2,8 @@
 // game's renderer (with its scroll search and without, with the repeat REP
 // and without) side by side with ncurses and a full redraw, all against the
 // ink bound, for the same sequences of screens (a game played in virtual
-// time with fixed answers, twenty games of a random player, and a reply
-// typed and edited key by key). ncurses is used here only, to compare.
+// time with fixed answers, twenty games of a random player, a reply refused
+// again and again, and a reply typed and edited key by key). ncurses is used here only, to compare.
 #include <benchmark/benchmark.h>
 #include <ncursesw/curses.h>
 #include <sys/stat.h>
@@ -12,6 +12,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -30,9 +32,9 @@ namespace {
 using namespace kradox;
 using console::Screen;
 
-// Every screen the console flushed while a game was played with a few
-// answers (the welcome flood, the title, the get-ready flood, the prompts).
-std::vector<Screen> gameScreens() {
+// Every screen the console flushed while a game was played with `answers`
+// (a flood of screens is cut at 4000).
+std::vector<Screen> playedScreens(const std::string& answers) {
   console::VirtualPlatform platform;
   std::vector<Screen> screens;
   platform.onBlock([&](const console::VirtualPlatform::Block& b) {
@@ -41,12 +43,18 @@ std::vector<Screen> gameScreens() {
       throw console::InputClosed{};
     }
   });
-  platform.answer("Hero\na\na\na\na\na\na\na\na\na\na\nb\n");
+  platform.answer(answers);
   console::Generator generator;
   console::Console con(platform, generator);
   script::Runner runner(con, scenes::sceneTable());
   runner.run();
   return screens;
+}
+
+// A game played with a few answers (the welcome flood, the title, the
+// get-ready flood, the prompts).
+std::vector<Screen> gameScreens() {
+  return playedScreens("Hero\na\na\na\na\na\na\na\na\na\na\nb\n");
 }
 
 // The screens of `games` games, one after the other on one terminal, each
@@ -90,6 +98,16 @@ std::vector<Screen> randomRoads(int games, std::uint32_t seed) {
     runner.run();
   }
   return screens;
+}
+
+// A reply refused again and again at the first prompt of a bout: each
+// "Redo from start" and prompt scroll the rows above up, a few at a time.
+std::vector<Screen> redoScreens() {
+  std::string answers = "Hero\n";
+  for (int i = 0; i < 40; ++i) {
+    answers += "a,b\n";
+  }
+  return playedScreens(answers + "b\n");
 }
 
 // A reply typed, moved through and edited a key at a time.
@@ -219,19 +237,33 @@ long ncursesBytes(const std::vector<Screen>& screens, long& repeats) {
   return static_cast<long>(st.st_size);
 }
 
+// CUP: the cursor to row `row`, column `col`, a 1 left out where it may be.
+std::string moveTo(int row, int col) {
+  std::string out = "\x1b[";
+  if (row != 1 || col != 1) {
+    out += std::to_string(row);
+  }
+  if (col != 1) {
+    out += ';';
+    out += std::to_string(col);
+  }
+  out += 'H';
+  return out;
+}
+
 // Every cell of every row written again, a cursor move to each row, and the
 // cursor placed and shown while a reply is typed: what a first, naive
 // terminal does.
 std::string fullRedraw(const Screen& s) {
   std::string out = "\x1b[?25l";
   for (int r = 1; r <= Screen::kRows; ++r) {
-    out += ansi::TerminalRenderer::moveTo(r, 1);
+    out += moveTo(r, 1);
     for (int c = 1; c <= Screen::kCols; ++c) {
       out += ansi::cp437Glyph(s.at(r, c));
     }
   }
   if (s.cursorShape != console::CursorShape::Hidden) {
-    out += ansi::TerminalRenderer::moveTo(s.row, s.visibleCol()) + "\x1b[?25h";
+    out += moveTo(s.row, s.visibleCol()) + "\x1b[?25h";
   }
   return out;
 }
@@ -313,32 +345,37 @@ void renderSequence(benchmark::State& state, const std::vector<Screen>& screens)
   report(state, f);
 }
 
-void BM_BytesPerFlush_Game(benchmark::State& state) {
-  static const std::vector<Screen> screens = gameScreens();
-  renderSequence(state, screens);
-}
-BENCHMARK(BM_BytesPerFlush_Game)->ArgName("search")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-
-void BM_BytesPerFlush_RandomRoads(benchmark::State& state) {
-  static const std::vector<Screen> screens = randomRoads(20, 1);
-  renderSequence(state, screens);
-}
-BENCHMARK(BM_BytesPerFlush_RandomRoads)
-    ->ArgName("search")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMicrosecond);
-
-void BM_BytesPerFlush_TypingAReply(benchmark::State& state) {
-  static const std::vector<Screen> screens = typingScreens();
-  renderSequence(state, screens);
-}
-BENCHMARK(BM_BytesPerFlush_TypingAReply)
-    ->ArgName("search")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMicrosecond);
+// The sequences, each made the first time it is measured.
+struct Sequence {
+  const char* name;
+  std::vector<Screen> (*make)();
+};
+constexpr Sequence kSequences[] = {
+    {"BM_BytesPerFlush_Game", gameScreens},
+    {"BM_BytesPerFlush_RandomRoads", [] { return randomRoads(20, 1); }},
+    {"BM_BytesPerFlush_RedoFromStart", redoScreens},
+    {"BM_BytesPerFlush_TypingAReply", typingScreens},
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (const Sequence& sequence : kSequences) {
+    auto screens = std::make_shared<std::optional<std::vector<Screen>>>();
+    benchmark::RegisterBenchmark(sequence.name,
+                                 [screens, make = sequence.make](benchmark::State& state) {
+                                   if (!*screens) {
+                                     *screens = make();
+                                   }
+                                   renderSequence(state, **screens);
+                                 })
+        ->ArgName("search")
+        ->Arg(1)
+        ->Arg(0)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

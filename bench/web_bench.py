@@ -5,6 +5,15 @@ a server on 127.0.0.1 (reported, never asserted):
 - the site's size, raw and gzipped, in all and for the game's page alone;
 - navigation to the first screen (performance.now() at the first render
   that shows the welcome), with a fresh profile and on a reload;
+- navigation to the first complete screen (the whole welcome flood painted:
+  a MutationObserver sees its rows, then the frame that paints them ends),
+  with a fresh profile, beside xterm.js alone writing the same bytes (the
+  game's first frame, from screen_oracle, at the font size the page chose)
+  and a plain page showing the same text, by turns;
+- the first keys of a fresh browser at the name prompt, reached with no key
+  pressed: the first key, a second typed 50 ms after it, and later keys
+  (from the key-down's timeStamp to the end of the frame that paints its
+  echo);
 - a key-down to its echo on the screen at the name prompt (letters and
   Backspaces), from the event's timeStamp to the first change of the
   screen's DOM text (a MutationObserver) and to the end of the first frame
@@ -24,11 +33,15 @@ a server on 127.0.0.1 (reported, never asserted):
   heap after a collection, and its DOM nodes.
 
     cmake --workflow --preset web
-    /usr/bin/python3 bench/web_bench.py [build-web/site] [--bouts N]
+    /usr/bin/python3 bench/web_bench.py [build-web/site] [--bouts N] [--only first]
+
+KRADOX_EXPECTED names the oracle's screens (default
+build-web/tests/web/expected_screens.json).
 """
 
 import argparse
 import gzip
+import json
 import os
 import shutil
 import statistics
@@ -40,7 +53,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'tests', 'web'))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
-from browser_harness import Page, Site, browser  # noqa: E402
+from browser_harness import NAME_PROMPT, WELCOME_ROW, Page, Site, browser  # noqa: E402
 
 # What the game's page loads; the rest of the site is the recording's page.
 GAME_PAGE = ['index.html', 'kradox.css', 'xterm.css', 'kradox.js', 'xterm.mjs',
@@ -235,6 +248,179 @@ def key_latency(server, tmp, samples, rounds=2):
               'inside a frame)')
 
 
+# Installed before any script of a page (after FRAME_PROBE): the time at the
+# end of the first frame that paints the whole welcome flood, its 20 rows
+# and nothing below them, in the terminal's rows or a plain page's text.
+COMPLETE_PROBE = '''
+(() => {
+  const want = %s;
+  const rows = () => {
+    const x = document.querySelector('#screen .xterm-rows');
+    const texts = x ? Array.from(x.children, (r) => r.textContent)
+                    : (document.getElementById('screen') || {textContent: ''}).textContent.split('\\n');
+    return texts.map((t) => t.replace(/\\u00a0/g, ' ').replace(/ +$/, ''));
+  };
+  const complete = () => {
+    const r = rows();
+    return r.length >= 20 && r.slice(0, 20).every((t) => t === want) &&
+        r.slice(20).every((t) => t === '');
+  };
+  window.__benchComplete = null;
+  let seen = false;
+  const check = () => {
+    if (!seen && complete()) {
+      seen = true;
+      window.__benchAfterPaint((t) => { window.__benchComplete = t; });
+    }
+  };
+  new MutationObserver(check).observe(document, {childList: true, subtree: true,
+                                                 characterData: true});
+})();
+''' % json.dumps(WELCOME_ROW)
+
+
+def first_frame_references(root, first_frame, font_px):
+    """bench-first-xterm.html (the page's widget writing the game's first
+    frame) and bench-first-plain.html (its text in a <pre>), at `font_px`."""
+    xterm = f'''<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>xterm.js alone, the first frame</title>
+<link rel="icon" href="data:,"><link rel="stylesheet" href="xterm.css">
+<style>body {{ background: #000; margin: 0; }}</style></head>
+<body><div id="screen"></div>
+<script type="module">
+import {{ Terminal }} from './xterm.mjs';
+const term = new Terminal({{
+  cols: 80, rows: 25, scrollback: 0, fontSize: {font_px}, lineHeight: 1, cursorBlink: false,
+  fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, Menlo, monospace',
+  theme: {{ foreground: '#aaaaaa', background: '#000000' }},
+}});
+term.open(document.getElementById('screen'));
+term.write({json.dumps(first_frame)});
+</script></body></html>
+'''
+    text = '\n'.join([WELCOME_ROW] * 20 + [''] * 5)
+    plain = f'''<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>A plain page, the first frame</title>
+<link rel="icon" href="data:,">
+<style>body {{ background: #000; color: #aaa; margin: 0; font: {font_px}px monospace; }}</style></head>
+<body><pre id="screen"></pre>
+<script>document.getElementById('screen').textContent = {json.dumps(text)};</script>
+</body></html>
+'''
+    for name, html in [('bench-first-xterm.html', xterm), ('bench-first-plain.html', plain)]:
+        with open(os.path.join(root, name), 'w') as f:
+            f.write(html)
+
+
+def complete_at(server, tmp, page, n):
+    d = browser(os.path.join(tmp, f'profile-complete-{page or "game"}-{n}'))
+    try:
+        d.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': FRAME_PROBE})
+        d.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': COMPLETE_PROBE})
+        d.get(server.url + page)
+        at = Page(d).wait('the first complete screen', lambda: d.execute_script(
+            'return window.__benchComplete'), timeout=60)
+        font = d.execute_script('return getComputedStyle(document.documentElement)'
+                                '.getPropertyValue("--cell-font")')
+        return at, font
+    finally:
+        d.quit()
+
+
+def first_complete_screen(server, tmp, runs, root, first_frame):
+    got = {'the game': [], 'xterm.js alone': [], 'a plain page': []}
+    _, font = complete_at(server, tmp, '', 'size')
+    font_px = float(font.strip().rstrip('px') or 16)
+    first_frame_references(root, first_frame, font_px)
+    for n in range(runs):
+        got['the game'].append(complete_at(server, tmp, '', n)[0])
+        got['xterm.js alone'].append(complete_at(server, tmp, 'bench-first-xterm.html', n)[0])
+        got['a plain page'].append(complete_at(server, tmp, 'bench-first-plain.html', n)[0])
+    print(f'== navigation to the first complete screen, painted (ms), fresh profiles, '
+          f'{runs} runs by turns, font {font_px:g} px')
+    ref = statistics.median(got['xterm.js alone'])
+    plain = statistics.median(got['a plain page'])
+    for what, v in got.items():
+        m = statistics.median(v)
+        print(f'  {what:15} median {m:6.1f}, min {min(v):6.1f}, max {max(v):6.1f}'
+              f'  ({m / ref:.2f}x xterm.js alone, {m / plain:.2f}x a plain page)')
+
+
+# On the game's page: every key-down's time, and for each change of the
+# screen's text the keys not yet shown, then the end of the frame that
+# paints it: [changed, painted] from each key's timeStamp.
+KEYS_IN_FLIGHT = '''
+const el = arguments[0];
+window.benchKeys = [];
+window.benchShown = [];
+let last = el.textContent;
+new MutationObserver(() => {
+  if (el.textContent === last) {
+    return;
+  }
+  last = el.textContent;
+  // Keys typed before a change are all shown by it.
+  const from = window.benchShown.length;
+  const to = window.benchKeys.length;
+  if (from >= to) {
+    return;
+  }
+  const changed = performance.now();
+  window.__benchAfterPaint((painted) => {
+    for (let i = from; i < to; ++i) {
+      window.benchShown[i] = [changed - window.benchKeys[i], painted - window.benchKeys[i]];
+    }
+  });
+  window.benchShown.length = to;
+}).observe(el, {childList: true, subtree: true, characterData: true});
+window.addEventListener('keydown', (e) => { window.benchKeys.push(e.timeStamp); }, true);
+'''
+
+
+def fresh_keys(server, tmp, runs, later=10):
+    firsts, seconds, laters = [], [], []
+    for n in range(runs):
+        d = latency_browser(tmp, f'fresh-{n}')
+        try:
+            d.get(server.url)
+            p = Page(d)
+            # No key before the name prompt: the title's pauses run out.
+            p.wait('the name prompt', lambda: p.reading() and p.shows(NAME_PROMPT), timeout=60)
+            time.sleep(0.5)
+            d.execute_script(KEYS_IN_FLIGHT, d.execute_script(
+                "return document.querySelector('#screen .xterm-rows')"))
+            t0 = time.monotonic()
+            cdp_key(d, 'a', 'KeyA', 65, 'a')
+            time.sleep(max(0.0, 0.05 - (time.monotonic() - t0)))
+            cdp_key(d, 'b', 'KeyB', 66, 'b')
+            keys = 2
+            time.sleep(1.0)
+            for i in range(later):
+                if i % 2 == 0:
+                    cdp_key(d, 'c', 'KeyC', 67, 'c')
+                else:
+                    cdp_key(d, 'Backspace', 'Backspace', 8)
+                keys += 1
+                time.sleep(0.15)
+
+            def all_shown():
+                s = d.execute_script('return window.benchShown')
+                return len(s) >= keys and all(s) and s
+            shown = p.wait('every key shown', all_shown, timeout=10)
+            firsts.append(shown[0][1])
+            seconds.append(shown[1][1])
+            laters.append(statistics.median(x[1] for x in shown[2:]))
+        finally:
+            d.quit()
+    later_m = statistics.median(laters)
+    print(f'== the first keys of a fresh browser at the name prompt, painted (ms), {runs} runs')
+    for what, v in [('the first key', firsts), ('a second, 50 ms later', seconds),
+                    ('later keys (medians)', laters)]:
+        m = statistics.median(v)
+        print(f'  {what:22} median {m:6.1f}, min {min(v):6.1f}, max {max(v):6.1f}'
+              f'  ({m / later_m:.2f}x a later key)')
+
+
 def metrics(driver):
     m = driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']
     return {x['name']: x['value'] for x in m}
@@ -373,7 +559,13 @@ def main():
     ap.add_argument('--bouts', type=int, default=100)
     ap.add_argument('--runs', type=int, default=10)
     ap.add_argument('--keys', type=int, default=40, help='keys per page and round')
+    ap.add_argument('--only', choices=['first'],
+                    help='first: only the first complete screen and a fresh browser\'s keys')
     args = ap.parse_args()
+    expected = os.environ.get('KRADOX_EXPECTED', os.path.join(
+        HERE, '..', 'build-web', 'tests', 'web', 'expected_screens.json'))
+    with open(expected) as f:
+        first_frame = json.load(f)['first_frame']
     site_sizes(args.site)
     with tempfile.TemporaryDirectory(prefix='kradox-bench-') as tmp:
         # The site as built, with the reference pages beside it.
@@ -386,6 +578,10 @@ def main():
                                                                    name.replace('_', '-')))
         server = Site(root)
         try:
+            first_complete_screen(server, tmp, args.runs, root, first_frame)
+            fresh_keys(server, tmp, args.runs)
+            if args.only == 'first':
+                return
             first_screen(server, tmp, args.runs)
             key_latency(server, tmp, args.keys)
             print('== CPU while a page waits, over 5 s')

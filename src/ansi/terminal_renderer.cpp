@@ -133,10 +133,8 @@ void TerminalRenderer::forget() {
   shape_ = CursorShape::Hidden;  // after a stop the user's own shape is back
 }
 
-std::string TerminalRenderer::moveTo(int row, int col) {
-  std::string out;
-  appendMoveTo(out, row, col);
-  return out;
+void TerminalRenderer::setTraits(TerminalTraits traits) {
+  traits_ = traits;
 }
 
 void TerminalRenderer::appendMoveTo(std::string& out, int row, int col) {

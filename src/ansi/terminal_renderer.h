@@ -45,6 +45,11 @@ class TerminalRenderer {
  public:
   explicit TerminalRenderer(TerminalTraits traits = {});
 
+  // What the terminal turned out to support, from the next frame on; what it
+  // shows is still known, so nothing is drawn again for it.
+  void setTraits(TerminalTraits traits);
+  const TerminalTraits& traits() const { return traits_; }
+
   // The terminal's size; it forgets what is shown (the next frame draws all).
   void resize(int rows, int cols);
   // What the terminal shows is unknown (after a stop, a notice): the next
@@ -69,8 +74,6 @@ class TerminalRenderer {
   // ended, cursor shown with its own shape, colours reset), for the end and
   // for a stop.
   std::string restoreModes() const;
-  // Moves the cursor to row `row`, column `col` (from 1).
-  static std::string moveTo(int row, int col);
 
   // The shape set last; true when it differs from the user's.
   bool shapeChanged() const { return shapeChanged_; }
@@ -79,7 +82,8 @@ class TerminalRenderer {
   bool usedMargins() const { return usedMargins_; }
 
   // Whether frames look for output that scrolled the screen and scroll the
-  // terminal with it (on by default; off only to measure what it saves).
+  // terminal with it (on by default; off only to measure what it saves: a
+  // sixth of the bytes where a refused reply scrolls the prompts up).
   void searchScrolls(bool on) { searchScrolls_ = on; }
 
   // One row of cells as shown: code page 437 bytes, 0x00 kept as a blank.

@@ -4,59 +4,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "script/scene_list.h"
+
 namespace kradox::script {
 
-// The 48 scenes in script order, and End, which names no scene.
+// The scenes in script order (scene_list.h), and End, which names no scene.
 enum class SceneId : std::uint8_t {
-  Welcome,
-  GetReady,
-  GetReadyBody,
-  StepBack,
-  FarApproach,
-  StepIn,
-  NearApproach,
-  Initiative,
-  ElectricAttack,
-  ApplauseAfterPause,
-  Applause,
-  AttackResolution,
-  Knockout,
-  Blocked,
-  TearOut,
-  HastaLaVista,
-  Projectile,
-  Missed,
-  Splits,
-  Whoomph,
-  Kiss,
-  SplitsDefeat,
-  DefeatCheck,
-  Defeat,
-  ScaryAttack,
-  StayOrGo,
-  WinTally,
-  CowardEnding,
-  DoneWell,
-  Challenge,
-  ChallengeQuestion,
-  Encounter,
-  DrawOffer,
-  DrawOfferReply,
-  AgreeToPeace,
-  PeaceEnding,
-  PeaceSpeech,
-  FaceOff,
-  Headbutt,
-  SecondChance,
-  SecondChanceReply,
-  WiseWordsEnding,
-  Plea,
-  PaperScissorsStone,
-  PssLesson,
-  TelekineticVictory,
-  Coronation,
-  MasterLament,
+// clang-format off
+#define KRADOX_SCENE_ID(id, operation) id,
+  KRADOX_SCENE_LIST(KRADOX_SCENE_ID)
+#undef KRADOX_SCENE_ID
   End,
+  // clang-format on
 };
 
 inline constexpr std::size_t kSceneCount = static_cast<std::size_t>(SceneId::End);

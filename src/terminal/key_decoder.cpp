@@ -1,5 +1,7 @@
 #include "terminal/key_decoder.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "ansi/cp437.h"
@@ -155,6 +157,142 @@ std::optional<InputEvent> protocolKey(int code, int mods, const std::vector<int>
   return press(Key::Other);
 }
 
+// A CSI sequence read to its final byte.
+struct Csi {
+  std::string_view params;
+  std::string_view intermediates;
+  unsigned char final = 0;
+};
+
+// The answers the game asks for, each a private marker, intermediates and
+// a final byte, and the event it makes of its fields.
+struct AnswerForm {
+  char marker;
+  std::string_view intermediates;
+  char final;
+  InputEvent (*event)(const Fields&);
+};
+constexpr AnswerForm kAnswerForms[] = {
+    {'?', "", 'u',
+     [](const Fields& f) {
+       return InputEvent{InputEvent::Kind::KittyFlags, {}, 0, field(f, 0, 0, 0)};
+     }},
+    {'?', "", 'c', [](const Fields&) { return InputEvent{InputEvent::Kind::DeviceAttributes}; }},
+    {'?', "$", 'y',
+     [](const Fields& f) {
+       return InputEvent{InputEvent::Kind::ModeReport, {}, field(f, 0, 0, 0), field(f, 1, 0, 0)};
+     }},
+};
+
+// Reports a terminal sends unasked, by final byte and number of fields (0:
+// any number): dropped.
+struct ReportForm {
+  char final;
+  std::size_t fields;
+};
+constexpr ReportForm kReportForms[] = {
+    {'M', 3},  // urxvt's mouse report: CSI button ; column ; row M
+    {'R', 2},  // the cursor's position: CSI row ; column R
+    {'t', 0},  // window reports
+    {'n', 0},  // status reports
+    {'c', 0},  // device attributes of other forms
+    {'x', 0},  // terminal parameters
+};
+
+// Keys by their final byte: CSI and SS3 cursor keys, and SS3's keypad Enter.
+struct FinalKey {
+  char final;
+  Key key;
+  bool ss3Only = false;
+};
+constexpr FinalKey kFinalKeys[] = {
+    {'A', Key::Up},   {'B', Key::Down}, {'C', Key::Right},       {'D', Key::Left},
+    {'H', Key::Home}, {'F', Key::End},  {'M', Key::Enter, true},
+};
+
+// The `~` forms by their number (xterm's, tmux's, the Linux console's, rxvt's).
+struct TildeKey {
+  int number;
+  Key key;
+};
+constexpr TildeKey kTildeKeys[] = {
+    {1, Key::Home},   {7, Key::Home}, {2, Key::Insert},
+    {3, Key::Delete}, {4, Key::End},  {8, Key::End},
+};
+constexpr int kModifyOtherKeys = 27;  // xterm's modifyOtherKeys: 27 ; modifiers ; code ~
+constexpr int kPasteStart = 200;
+constexpr int kPasteEnd = 201;
+
+std::optional<Key> finalKey(unsigned char final, bool ss3) {
+  for (const FinalKey& k : kFinalKeys) {
+    if (k.final == static_cast<char>(final) && (ss3 || !k.ss3Only)) {
+      return k.key;
+    }
+  }
+  return std::nullopt;
+}
+
+// An answer to a query (private marker < = > ?): never a key, and an event
+// only when it is one the game asked for.
+std::optional<InputEvent> csiAnswer(const Csi& csi) {
+  const char marker = csi.params.front();
+  const Fields f = parseFields(csi.params.substr(1));
+  for (const AnswerForm& a : kAnswerForms) {
+    if (a.marker == marker && a.intermediates == csi.intermediates &&
+        a.final == static_cast<char>(csi.final)) {
+      return a.event(f);
+    }
+  }
+  return std::nullopt;
+}
+
+bool isReport(const Csi& csi, const Fields& f) {
+  return std::any_of(std::begin(kReportForms), std::end(kReportForms), [&](const ReportForm& r) {
+    return r.final == static_cast<char>(csi.final) && (r.fields == 0 || r.fields == f.size());
+  });
+}
+
+// A `~` key: an editing key, modifyOtherKeys' key, a paste mark (no key),
+// or a function key.
+std::optional<InputEvent> tildeKey(const Fields& f, int mods) {
+  const int number = field(f, 0, 0, 0);
+  for (const TildeKey& k : kTildeKeys) {
+    if (k.number == number) {
+      return press(k.key);
+    }
+  }
+  if (number == kModifyOtherKeys) {
+    return protocolKey(field(f, 2, 0, 0), mods, {});
+  }
+  if (number == kPasteStart || number == kPasteEnd) {
+    return std::nullopt;
+  }
+  return press(Key::Other);
+}
+
+// A key (or a report that is no key) from a sequence with no private
+// marker and no intermediates.
+std::optional<InputEvent> csiKey(const Csi& csi) {
+  const Fields f = parseFields(csi.params);
+  if (isReport(csi, f)) {
+    return std::nullopt;
+  }
+  if (field(f, 1, 1, 1) == kRelease) {
+    return std::nullopt;
+  }
+  const int mods = std::max(0, field(f, 1, 0, 1) - 1);
+  if (csi.final == 'u') {
+    return protocolKey(field(f, 0, 0, 0), mods, f.size() > 2 ? f[2] : std::vector<int>{});
+  }
+  if (csi.final == '~') {
+    return tildeKey(f, mods);
+  }
+  if ((csi.final == 'I' || csi.final == 'O') && csi.params.empty()) {
+    return std::nullopt;  // focus in and out
+  }
+  return press(finalKey(csi.final, false).value_or(Key::Other));
+}
+
 }  // namespace
 
 void KeyDecoder::compact() {
@@ -164,11 +302,43 @@ void KeyDecoder::compact() {
 }
 
 void KeyDecoder::feed(std::string_view bytes) {
+  const bool rest = afterLoneEscape_ && pos_ == buffer_.size() && !string_.open;
+  afterLoneEscape_ = false;
   if (pos_ == buffer_.size()) {
     compact();
   }
   buffer_.append(bytes);
   expired_ = false;
+  if (rest) {
+    dropLateRest();
+  }
+}
+
+void KeyDecoder::dropLateRest() {
+  buffer_.insert(pos_, 1, static_cast<char>(kEsc));
+  const std::size_t whole = wholeSequenceAt(pos_);
+  buffer_.erase(pos_, 1);
+  pos_ += whole > 0 ? whole - 1 : 0;
+}
+
+std::size_t KeyDecoder::wholeSequenceAt(std::size_t at) const {
+  const Step s = decodeAt(at);
+  if (s.opens != 0) {
+    // A control string: whole when its terminator is among the bytes.
+    KeyDecoder probe(*this);
+    probe.string_ = {true, s.opens, s.raw8bit, false, 0, {}};
+    probe.pos_ = at + s.used;
+    probe.stringClosed_ = false;
+    std::optional<InputEvent> ignored;
+    return probe.readString(ignored) && probe.stringClosed_ ? probe.pos_ - at : 0;
+  }
+  // A sequence, not Esc with one key: three bytes at least, ended by a
+  // final byte.
+  if (s.used < 3) {
+    return 0;
+  }
+  const auto last = static_cast<unsigned char>(buffer_[at + s.used - 1]);
+  return last >= 0x40 && last <= 0x7E ? s.used : 0;
 }
 
 std::optional<InputEvent> KeyDecoder::next() {
@@ -194,6 +364,10 @@ std::optional<InputEvent> KeyDecoder::next() {
     }
     pos_ += s.used;
     out = s.event;
+    // An Esc taken alone, with nothing after it: the next read may be its rest.
+    afterLoneEscape_ = s.used == 1 && pos_ == buffer_.size() && s.event &&
+                       s.event->key.key == Key::Escape &&
+                       buffer_[pos_ - 1] == static_cast<char>(kEsc);
   }
   if (pos_ == buffer_.size()) {
     compact();
@@ -282,6 +456,7 @@ bool KeyDecoder::readString(std::optional<InputEvent>& out) {
 
 std::optional<InputEvent> KeyDecoder::closeString() {
   string_.open = false;
+  stringClosed_ = true;
   // DECRQSS's answer for the cursor style: DCS 1 $ r N SP q ST (0 $ r: not known).
   const std::string_view body = string_.head;
   if (string_.kind == 'P' && body.size() == 6 && body.substr(0, 3) == "1$r" && body[3] >= '0' &&
@@ -420,24 +595,7 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::size_t at) const {
     if (final < 0x40 || final > 0x7E) {
       return {j - at, press(Key::Other)};  // Alt+O, then whatever follows
     }
-    switch (final) {
-      case 'A':
-        return {j + 1 - at, press(Key::Up)};
-      case 'B':
-        return {j + 1 - at, press(Key::Down)};
-      case 'C':
-        return {j + 1 - at, press(Key::Right)};
-      case 'D':
-        return {j + 1 - at, press(Key::Left)};
-      case 'H':
-        return {j + 1 - at, press(Key::Home)};
-      case 'F':
-        return {j + 1 - at, press(Key::End)};
-      case 'M':
-        return {j + 1 - at, press(Key::Enter)};
-      default:
-        return {j + 1 - at, press(Key::Other)};
-    }
+    return {j + 1 - at, press(finalKey(final, true).value_or(Key::Other))};
   }
   switch (second) {
     case 'P':  // DCS
@@ -478,14 +636,17 @@ KeyDecoder::Step KeyDecoder::x10Mouse(std::size_t at, std::size_t used) const {
   return {j - at, std::nullopt};
 }
 
+KeyDecoder::Step KeyDecoder::linuxFunctionKey(std::size_t at, std::size_t start) const {
+  if (start + 1 >= buffer_.size()) {
+    return expired_ ? Step{buffer_.size() - at, press(Key::Other)} : Step{};
+  }
+  return {start + 2 - at, press(Key::Other)};
+}
+
 KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::size_t start) const {
   const bool sevenBit = buffer_[at] == static_cast<char>(kEsc);
   if (sevenBit && start < buffer_.size() && buffer_[start] == '[') {
-    // The Linux console's F1 to F5: ESC [ [ A to E.
-    if (start + 1 >= buffer_.size()) {
-      return expired_ ? Step{buffer_.size() - at, press(Key::Other)} : Step{};
-    }
-    return {start + 2 - at, press(Key::Other)};
+    return linuxFunctionKey(at, start);
   }
   std::size_t j = start;
   while (j < buffer_.size() && buffer_[j] >= 0x30 && buffer_[j] <= 0x3F) {
@@ -496,126 +657,43 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::size_t start) const 
     ++j;
   }
   if (j >= buffer_.size()) {
-    // An overlong sequence is still waited for to its end, so that how the
-    // reads split it cannot turn its tail into typed characters.
-    if (j - at > kMaxHeldSequence) {
-      return {j - at, std::nullopt};
-    }
-    if (expired_) {
-      // Esc [ alone was Alt+[; a sequence cut off, key or report, types nothing.
-      const bool altKey = sevenBit && j == start;
-      return {buffer_.size() - at, altKey ? std::optional(press(Key::Other)) : std::nullopt};
-    }
-    return {};
+    return unfinishedCsi(at, start, j);
   }
   const auto final = static_cast<unsigned char>(buffer_[j]);
   if (final < 0x40 || final > 0x7E) {
     return {j - at, std::nullopt};  // broken off: drop what came so far
   }
-  if (j - at > kMaxSequence) {
-    return {j + 1 - at, std::nullopt};  // junk, its final byte with it
-  }
   const std::size_t used = j + 1 - at;
-  std::string_view params(buffer_.data() + start, paramsEnd - start);
-  const std::string_view intermediates(buffer_.data() + paramsEnd, j - paramsEnd);
-
-  if (!params.empty() && params.front() >= 0x3C) {
-    // Answers to queries (private marker < = > ?); never keys.
-    const char marker = params.front();
-    params.remove_prefix(1);
-    const Fields f = parseFields(params);
-    if (marker == '?' && intermediates.empty() && final == 'u') {
-      return {used, InputEvent{InputEvent::Kind::KittyFlags, {}, 0, field(f, 0, 0, 0)}};
-    }
-    if (marker == '?' && intermediates.empty() && final == 'c') {
-      return {used, InputEvent{InputEvent::Kind::DeviceAttributes}};
-    }
-    if (marker == '?' && intermediates == "$" && final == 'y') {
-      return {used,
-              InputEvent{InputEvent::Kind::ModeReport, {}, field(f, 0, 0, 0), field(f, 1, 0, 0)}};
-    }
+  if (j - at > kMaxSequence) {
+    return {used, std::nullopt};  // junk, its final byte with it
+  }
+  const Csi csi{std::string_view(buffer_.data() + start, paramsEnd - start),
+                std::string_view(buffer_.data() + paramsEnd, j - paramsEnd), final};
+  if (!csi.params.empty() && csi.params.front() >= 0x3C) {
+    return {used, csiAnswer(csi)};
+  }
+  if (!csi.intermediates.empty()) {
     return {used, std::nullopt};
   }
-  if (!intermediates.empty()) {
-    return {used, std::nullopt};
-  }
-  if (final == 'M' && params.empty()) {
+  if (final == 'M' && csi.params.empty()) {
     return x10Mouse(at, used);
   }
+  return {used, csiKey(csi)};
+}
 
-  const Fields f = parseFields(params);
-  switch (final) {
-    case 'M':  // urxvt's mouse report: CSI button ; column ; row M
-      if (f.size() == 3) {
-        return {used, std::nullopt};
-      }
-      break;
-    case 'R':  // the cursor's position: CSI row ; column R
-      if (f.size() == 2) {
-        return {used, std::nullopt};
-      }
-      break;
-    case 't':  // window reports
-    case 'n':  // status reports
-    case 'c':  // device attributes of other forms
-    case 'x':  // terminal parameters
-      return {used, std::nullopt};
-    default:
-      break;
+KeyDecoder::Step KeyDecoder::unfinishedCsi(std::size_t at, std::size_t start,
+                                           std::size_t end) const {
+  // An overlong sequence is still waited for to its end, so that how the
+  // reads split it cannot turn its tail into typed characters.
+  if (end - at > kMaxHeldSequence) {
+    return {end - at, std::nullopt};
   }
-  const int mods = field(f, 1, 0, 1) - 1;
-  if (field(f, 1, 1, 1) == kRelease) {
-    return {used, std::nullopt};
+  if (!expired_) {
+    return {};
   }
-  switch (final) {
-    case 'u': {
-      std::vector<int> text;
-      if (f.size() > 2) {
-        text = f[2];
-      }
-      return {used, protocolKey(field(f, 0, 0, 0), mods < 0 ? 0 : mods, text)};
-    }
-    case '~':
-      switch (field(f, 0, 0, 0)) {
-        case 1:
-        case 7:
-          return {used, press(Key::Home)};
-        case 2:
-          return {used, press(Key::Insert)};
-        case 3:
-          return {used, press(Key::Delete)};
-        case 4:
-        case 8:
-          return {used, press(Key::End)};
-        case 27:  // xterm's modifyOtherKeys: 27 ; modifiers ; code ~
-          return {used, protocolKey(field(f, 2, 0, 0), mods < 0 ? 0 : mods, {})};
-        case 200:
-        case 201:
-          return {used, std::nullopt};  // paste marks
-        default:
-          return {used, press(Key::Other)};
-      }
-    case 'A':
-      return {used, press(Key::Up)};
-    case 'B':
-      return {used, press(Key::Down)};
-    case 'C':
-      return {used, press(Key::Right)};
-    case 'D':
-      return {used, press(Key::Left)};
-    case 'H':
-      return {used, press(Key::Home)};
-    case 'F':
-      return {used, press(Key::End)};
-    case 'I':
-    case 'O':
-      if (params.empty()) {
-        return {used, std::nullopt};  // focus in and out
-      }
-      return {used, press(Key::Other)};
-    default:
-      return {used, press(Key::Other)};
-  }
+  // Esc [ alone was Alt+[; a sequence cut off, key or report, types nothing.
+  const bool altKey = buffer_[at] == static_cast<char>(kEsc) && end == start;
+  return {buffer_.size() - at, altKey ? std::optional(press(Key::Other)) : std::nullopt};
 }
 
 }  // namespace kradox::terminal

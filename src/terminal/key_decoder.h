@@ -48,7 +48,11 @@ struct InputEvent {
 // kEscapeTimeoutMicros for more input and then calls expire(), after which the
 // held bytes are taken as they stand (a lone Esc is the Esc key, Esc with
 // the first byte of a control string is Alt with that key, and a control
-// string cut off is dropped).
+// string cut off is dropped). When the next read then begins with what,
+// after that Esc, makes one whole sequence (an arrow's "[D", a report's
+// "_Gi=31;OK" and its ST), it was the rest of a sequence split by a slow
+// link: it is dropped, not typed. A caller whose next read comes too long
+// after the Esc for that says so with forgetLoneEscape().
 class KeyDecoder {
  public:
   enum class Encoding : std::uint8_t { Utf8, Latin1 };
@@ -68,8 +72,14 @@ class KeyDecoder {
   // character's first bytes, an SS3 key): its key-down may come before the
   // key is known. False for a lone Esc, which may begin an answer too.
   bool holdsKeyStart() const;
+  // True when the bytes held are one Esc and nothing after it.
+  bool holdsLoneEscape() const {
+    return !string_.open && pos_ + 1 == buffer_.size() && buffer_[pos_] == '\x1b';
+  }
   // No more bytes came in time: next() takes the held bytes as they stand.
   void expire() { expired_ = true; }
+  // The bytes fed next are no rest of an Esc taken alone before them.
+  void forgetLoneEscape() { afterLoneEscape_ = false; }
 
   // Bytes used so far since the start, and where in them the event next()
   // returned last began: a key's place in the input, however reads split it.
@@ -97,6 +107,15 @@ class KeyDecoder {
   Step decodeAt(std::size_t at) const;
   Step decodeEscape(std::size_t at) const;
   Step decodeCsi(std::size_t at, std::size_t start) const;
+  // The Linux console's F1 to F5: ESC [ [ and a letter from A to E.
+  Step linuxFunctionKey(std::size_t at, std::size_t start) const;
+  // A CSI sequence whose final byte has not come (it ends at `end`).
+  Step unfinishedCsi(std::size_t at, std::size_t start, std::size_t end) const;
+  // Right after an Esc was taken alone: the bytes at the front, if with
+  // that Esc they make one whole sequence, are dropped.
+  void dropLateRest();
+  // The length of the whole sequence at `at`; 0 when there is none.
+  std::size_t wholeSequenceAt(std::size_t at) const;
   Step x10Mouse(std::size_t at, std::size_t used) const;
   Step decodeCharacter(std::size_t at) const;
   // An 8-bit introducer (raw, or UTF-8's two bytes); nothing for other bytes.
@@ -114,6 +133,8 @@ class KeyDecoder {
   std::uint64_t base_ = 0;  // bytes dropped from the buffer's front
   std::uint64_t lastStart_ = 0;
   bool expired_ = false;
+  bool afterLoneEscape_ = false;  // the last event was an Esc taken alone at the end
+  bool stringClosed_ = false;     // the last control string ended by its terminator
   ControlString string_;
 };
 

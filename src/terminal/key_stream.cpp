@@ -27,6 +27,38 @@ bool KeyStream::takeSuspend() {
   return s;
 }
 
+bool KeyStream::takeNewAnswers() {
+  const bool n = newAnswers_;
+  newAnswers_ = false;
+  return n;
+}
+
+void KeyStream::note(const InputEvent& answer) {
+  if (!answersDue_) {
+    return;  // not an answer to the game's queries
+  }
+  newAnswers_ = true;
+  switch (answer.kind) {
+    case InputEvent::Kind::KittyFlags:
+      kittyAnswered = true;
+      break;
+    case InputEvent::Kind::DeviceAttributes:
+      attributesSeen = true;
+      answersDue_ = false;
+      break;
+    case InputEvent::Kind::ModeReport:
+      if (answer.mode == 2026 && (answer.value == 1 || answer.value == 2)) {
+        syncAnswered = true;
+      }
+      break;
+    case InputEvent::Kind::CursorStyle:
+      cursorStyle = answer.value;
+      break;
+    default:
+      break;
+  }
+}
+
 bool KeyStream::takeRefused() {
   const bool r = refused_;
   refused_ = false;
@@ -51,18 +83,10 @@ void KeyStream::pump() {
         }
         break;
       case InputEvent::Kind::KittyFlags:
-        kittyAnswered = true;
-        break;
       case InputEvent::Kind::DeviceAttributes:
-        attributesSeen = true;
-        break;
       case InputEvent::Kind::ModeReport:
-        if (e->mode == 2026 && (e->value == 1 || e->value == 2)) {
-          syncAnswered = true;
-        }
-        break;
       case InputEvent::Kind::CursorStyle:
-        cursorStyle = e->value;
+        note(*e);
         break;
       case InputEvent::Kind::Suspend:
         // Not a key to the game: a pause it stops goes on by the clock.
@@ -73,7 +97,8 @@ void KeyStream::pump() {
   if (signalled_ && decoder_.consumed() > signalledAt_) {
     signalled_ = false;  // the held bytes were junk, dropped
   }
-  if (early_ && !signalled_ && decoder_.holdsKeyStart()) {
+  const bool keyStart = decoder_.holdsKeyStart() || (!answersDue_ && decoder_.holdsLoneEscape());
+  if (early_ && !signalled_ && keyStart) {
     keys_.push_back({KeyPress::of(Key::Modifier), true});
     signalled_ = true;
     signalledAt_ = decoder_.consumed();

@@ -15,9 +15,12 @@ namespace kradox::terminal {
 // A pause needs only the key-down. With the legacy encodings it is raised
 // as soon as the bytes held can only be a key (a character's first byte,
 // Esc O), and the key is decided afterwards, queued then without a second
-// key-down. Bytes that may begin a terminal's answer or report (a lone Esc,
-// Esc [, a control string) raise nothing until they are known: an answer
-// never ends a pause, and a lone Esc keys down once its wait runs out.
+// key-down. Bytes that may begin a terminal's answer or report (Esc [, a
+// control string) raise nothing until they are known, so an answer never
+// ends a pause. A lone Esc keys down at once when no answer is due (the
+// device attributes, which terminals send after every other answer, have
+// come): what it begins then is a key or a report the game never asked
+// for. While an answer is due it keys down once its wait runs out.
 // Under the keyboard protocol releases are sequences too, so a byte is not a
 // press there; its presses come whole and raise the key-down as decoded.
 // Pure: no I/O, no clock.
@@ -35,6 +38,8 @@ class KeyStream {
   void feed(std::string_view bytes);
   // The lone-Esc wait ran out: the held bytes are taken as they stand.
   void expire();
+  // The bytes fed next came too long after an Esc to be its rest.
+  void forgetLoneEscape() { decoder_.forgetLoneEscape(); }
   bool holdsPartial() const { return decoder_.holdsPartial(); }
   // Whether a key-down is raised before a key's last byte (legacy keys).
   void setEarlyKeyDown(bool on) { early_ = on; }
@@ -48,6 +53,13 @@ class KeyStream {
   // True once after Ctrl+Z, which is no key press: it asks for a stop.
   bool takeSuspend();
 
+  // The queries are written: their answers are due until the device
+  // attributes come, and only answers that come while due are noted.
+  void expectAnswers() { answersDue_ = true; }
+  bool answersDue() const { return answersDue_; }
+  // True once after answers were noted.
+  bool takeNewAnswers();
+
   // What the terminal said of itself.
   bool kittyAnswered = false;
   bool syncAnswered = false;
@@ -56,12 +68,15 @@ class KeyStream {
 
  private:
   void pump();
+  void note(const InputEvent& answer);
 
   KeyDecoder decoder_;
   std::deque<Item> keys_;
   bool early_ = true;
   bool refused_ = false;
   bool suspend_ = false;
+  bool answersDue_ = false;
+  bool newAnswers_ = false;
   bool signalled_ = false;         // a key-down was raised for the held bytes
   std::uint64_t signalledAt_ = 0;  // where those bytes begin in the input
 };

@@ -7,8 +7,9 @@ namespace kradox::terminal {
 // screen or its error output. Called before anything else opens.
 void ensureStandardDescriptors();
 
-// Whether the locale (from the environment) speaks UTF-8, for what an error
-// line may show as it is. Sets LC_CTYPE from the environment.
+// Whether the locale (from the environment) speaks UTF-8: what an error line
+// may show as it is, and how the terminal's glyphs and keys are encoded.
+// Sets LC_CTYPE from the environment.
 bool localeIsUtf8();
 
 }  // namespace kradox::terminal

@@ -2,7 +2,6 @@
 #include "terminal/terminal_platform.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -11,7 +10,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +19,7 @@
 #include "ansi/terminal_names.h"
 #include "ansi/terminal_renderer.h"
 #include "terminal/key_stream.h"
+#include "terminal/process_start.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/wall_clock.h"
 
@@ -31,8 +30,10 @@ using ansi::TerminalTraits;
 
 namespace {
 
-// How long the terminal is given to answer the start-up queries.
+// How long the game waits at its end for the answer to its last query.
 constexpr Micros kQueryTimeout = 200'000;
+// Bytes that come this long after an Esc taken alone are never its rest.
+constexpr Micros kLateRestMicros = 1'000'000;
 constexpr std::string_view kKittyQuery = "\x1b[?u";
 constexpr std::string_view kSyncQuery = "\x1b[?2026$p";
 constexpr std::string_view kAttributesQuery = "\x1b[c";
@@ -47,13 +48,6 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 Micros steadyNow() {
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-bool localeIsUtf8() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = ::nl_langinfo(CODESET);
-  return codeset != nullptr &&
-         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 // NO_COLOR set and not empty (no-color.org): the terminal's own colours.
@@ -84,6 +78,7 @@ struct TerminalPlatform::State {
   termios saved{};  // the terminal's modes as found
   Screen last;
   bool haveScreen = false;
+  bool repeatByName = false;  // TERM names a terminal known to have REP
 
   State(KeyDecoder::Encoding e, TerminalTraits t) : input(e), renderer(t) {}
 
@@ -113,6 +108,46 @@ struct TerminalPlatform::State {
       }
       done += static_cast<std::size_t>(n);
     }
+  }
+
+  // The self-pipe a signal handler writes to, to wake a wait.
+  void openWakePipe() {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      return;
+    }
+    for (const int fd : fds) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    wakeRead = fds[0];
+    wakeWrite = fds[1];
+  }
+
+  // Installs the signal handlers and puts `fd`'s terminal into raw mode.
+  // Started in the background, the job stops here (SIGTTOU) until it is
+  // brought to the foreground. Nothing when `fd` has no terminal modes.
+  void enterRawMode(int fd) {
+    if (::tcgetattr(fd, &saved) != 0) {
+      return;
+    }
+    termios modes = saved;
+    modes.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    modes.c_cflag |= CS8;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    ttyFd = fd;
+    prepareRestore();
+    signals::setPlainLines(lines.has_value());
+    signals::install(fd, saved, modes, wakeWrite);
+    // The raw flag goes on only once raw mode is.
+    signals::setModesOnly();
+    raw = ::tcsetattr(fd, TCSANOW, &modes) == 0;
+    signals::setRaw(raw);
   }
 
   // The bells due since the last flush, as one.
@@ -187,10 +222,10 @@ struct TerminalPlatform::State {
   // the query times out). Every answer comes before them, so whatever the
   // terminal sent earlier has been read by then.
   void awaitAttributes() {
-    input.attributesSeen = false;
+    input.expectAnswers();
     write(kAttributesQuery);
     const Micros until = steadyNow() + kQueryTimeout;
-    while (!input.attributesSeen && !inputClosed) {
+    while (input.answersDue() && !inputClosed) {
       const Micros left = until - steadyNow();
       if (left <= 0) {
         break;
@@ -216,8 +251,13 @@ struct TerminalPlatform::State {
       char buf[4096];
       const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
       if (n > 0) {
+        const Micros now = steadyNow();
+        if (now - lastRead > kLateRestMicros) {
+          input.forgetLoneEscape();
+        }
         input.feed(std::string_view(buf, static_cast<std::size_t>(n)));
-        lastRead = steadyNow();
+        lastRead = now;
+        takeAnswers();
         return true;
       }
       if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -225,6 +265,46 @@ struct TerminalPlatform::State {
       }
     }
     return false;
+  }
+
+  // Writes the start-up queries; their answers are taken as they come. The
+  // device attributes' answer comes last and closes them.
+  void askTerminal(bool linuxConsole) {
+    std::string query;
+    if (!linuxConsole) {
+      query += kKittyQuery;
+      query += kSyncQuery;
+      query += kCursorStyleQuery;
+    }
+    query += kAttributesQuery;
+    input.expectAnswers();
+    write(query);
+  }
+
+  // Puts to use what the terminal answered since the last look: the
+  // keyboard protocol at once, the rest from the next frame on.
+  void takeAnswers() {
+    if (!input.takeNewAnswers()) {
+      return;
+    }
+    if (input.kittyAnswered && !kitty && !lines) {
+      // Under the keyboard protocol releases are sequences too: a byte is
+      // not a key press there. Its pop is in the restore before its push
+      // is written.
+      input.setEarlyKeyDown(false);
+      kitty = true;
+      prepareRestore();
+      write(kKittyPush);
+      signals::setReenterBytes(std::string(kHideCursor) + std::string(kKittyPush));
+    }
+    TerminalTraits traits = renderer.traits();
+    traits.synchronized = input.syncAnswered;
+    traits.cursorStyle = input.cursorStyle.value_or(0);
+    // The repeat where the name is known for it and the terminal answered
+    // its device attributes, so that something stands behind the name.
+    traits.repeat = input.attributesSeen && repeatByName;
+    renderer.setTraits(traits);
+    prepareRestore();
   }
 
   // Draws the last screen, holding while the window is too small; with
@@ -308,15 +388,21 @@ std::string refusal(const char* term, bool lines) {
 
 }  // namespace
 
+std::string TerminalPlatform::refusal(Output output) {
+  return kradox::terminal::refusal(std::getenv("TERM"), output == Output::Lines);
+}
+
 std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot, Output output) {
   const char* term = std::getenv("TERM");
   const bool lineMode = output == Output::Lines;
-  whyNot = refusal(term, lineMode);
+  whyNot = kradox::terminal::refusal(term, lineMode);
   if (!whyNot.empty()) {
     return nullptr;
   }
   const bool utf8 = localeIsUtf8();
   const bool linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
+  // The plain traits: what the terminal has besides is learned from its
+  // answers, which the first frame does not wait for.
   TerminalTraits traits;
   traits.utf8 = utf8;
   traits.linuxCursorShapes = linuxConsole;
@@ -329,82 +415,19 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot, Ou
   if (lineMode) {
     st.lines.emplace(ansi::LineTraits{utf8, isDumb(term)});
   }
-
-  int pipeFds[2];
-  if (::pipe(pipeFds) == 0) {
-    for (const int fd : pipeFds) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    st.wakeRead = pipeFds[0];
-    st.wakeWrite = pipeFds[1];
-  }
+  st.repeatByName = term != nullptr && ansi::knownToRepeat(term);
+  st.openWakePipe();
 
   // The modes belong to the keyboard's terminal; with keys from a pipe, to
   // the output's, so that typing there does not echo over the game.
   const bool keyboardIsTerminal = ::isatty(STDIN_FILENO) != 0;
   st.keysFromTerminal = keyboardIsTerminal;
-  const int ttyFd = keyboardIsTerminal ? STDIN_FILENO : STDOUT_FILENO;
-  if (::tcgetattr(ttyFd, &st.saved) == 0) {
-    termios raw = st.saved;
-    raw.c_iflag &=
-        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-    raw.c_cflag |= CS8;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    st.ttyFd = ttyFd;
-    st.prepareRestore();
-    signals::setPlainLines(lineMode);
-    signals::install(ttyFd, st.saved, raw, st.wakeWrite);
-    // Started in the background, the job stops here (SIGTTOU) until it is
-    // brought to the foreground; the raw flag goes on only once raw mode is.
-    signals::setModesOnly();
-    if (::tcsetattr(ttyFd, TCSANOW, &raw) == 0) {
-      signals::setRaw(true);
-      st.raw = true;
-    } else {
-      signals::setRaw(false);
-    }
-  }
+  st.enterRawMode(keyboardIsTerminal ? STDIN_FILENO : STDOUT_FILENO);
   st.readSize();
-
   if (keyboardIsTerminal && !lineMode) {
-    // Ask what the terminal speaks; its device attributes come last and
-    // close the answers. Keys typed meanwhile stay queued.
-    std::string query;
-    if (!linuxConsole) {
-      query += kKittyQuery;
-      query += kSyncQuery;
-      query += kCursorStyleQuery;
-    }
-    st.write(query);
-    st.awaitAttributes();
+    st.askTerminal(linuxConsole);
   }
-  if (st.input.kittyAnswered) {
-    // Under the keyboard protocol releases are sequences too: a byte is not
-    // a key press there.
-    st.input.setEarlyKeyDown(false);
-    st.kitty = true;
-    st.prepareRestore();
-    st.write(kKittyPush);
-  }
-  // The repeat where the name is known for it and a terminal answered the
-  // device attributes, so that something stands behind the name.
-  traits.repeat = st.input.attributesSeen && term != nullptr && ansi::knownToRepeat(term);
-  if (st.input.syncAnswered || st.input.cursorStyle || traits.repeat) {
-    traits.synchronized = st.input.syncAnswered;
-    traits.cursorStyle = st.input.cursorStyle.value_or(0);
-    st.renderer = TerminalRenderer(traits);
-    st.readSize();
-  }
-  std::string reenter(lineMode ? "" : kHideCursor);
-  if (st.kitty) {
-    reenter += kKittyPush;
-  }
-  signals::setReenterBytes(reenter);
+  signals::setReenterBytes(lineMode ? "" : kHideCursor);
   st.prepareRestore();
   return t;  // the first frame hides the cursor
 }

@@ -24,15 +24,19 @@ class TerminalPlatform final : public Platform {
   // lines for a screen reader (no cursor addressing, no queries, any size).
   enum class Output { Screen, Lines };
 
-  // Puts the terminal into raw mode and asks it what it supports (waiting a
-  // moment for its answers; started in the background, stopped until it is
-  // brought to the foreground). Nothing, with the reason in `whyNot` and
+  // Puts the terminal into raw mode and asks it what it supports, without
+  // waiting: the first frame is drawn with the plain traits, and each answer
+  // is put to use as it comes (started in the background, stopped until it
+  // is brought to the foreground). Nothing, with the reason in `whyNot` and
   // neither terminal touched, when the output is no terminal, one that
   // cannot place the cursor (TERM=dumb), or another terminal than the
   // keyboard's. Input from a pipe is played as typed keys. With Lines
   // nothing is asked and a terminal that cannot place the cursor will do.
   static std::unique_ptr<TerminalPlatform> open(std::string& whyNot,
                                                 Output output = Output::Screen);
+  // Why open() would refuse, found without touching either terminal; empty
+  // when it would not.
+  static std::string refusal(Output output = Output::Screen);
   // Restores the terminal if finish() did not.
   ~TerminalPlatform() override;
 

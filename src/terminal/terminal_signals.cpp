@@ -282,6 +282,10 @@ void resetHandlers() {
 
 }  // namespace
 
+void ignoreFileSizeSignal() {
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
 void install(int ttyFd, const termios& saved, const termios& raw, int wakeWrite) {
   gShared.ttyFd = ttyFd;
   gShared.saved = saved;

@@ -20,6 +20,12 @@ void install(int ttyFd, const termios& saved, const termios& raw, int wakeWrite)
 // Puts the default handlers back and lets go of the self-pipe end.
 void uninstall();
 
+// Makes a write past the file size limit (RLIMIT_FSIZE) fail with EFBIG
+// instead of ending the game by SIGXFSZ with the terminal in its modes: for
+// whatever writes a file that may grow. Called before install(), which then
+// leaves the signal ignored.
+void ignoreFileSizeSignal();
+
 // The bytes a handler writes to leave the terminal as found (the cursor is
 // placed first), and those that take it back into the game's modes.
 void setRestoreBytes(std::string_view bytes);

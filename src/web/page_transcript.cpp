@@ -12,6 +12,11 @@ void appendGlyphs(std::string& out, std::string_view cp437) {
     out += ansi::cp437Glyph(static_cast<std::uint8_t>(c));
   }
 }
+
+// The transcript says a picture (and a flood's count) in brackets.
+bool isPicture(std::string_view line) {
+  return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
 }  // namespace
 
 void PageTranscript::line(std::string_view text) {
@@ -19,9 +24,27 @@ void PageTranscript::line(std::string_view text) {
   batch_ += 'L';
   appendGlyphs(batch_, text);
   batch_ += '\n';
+  if (text.empty() || isPicture(text)) {
+    asked_.clear();
+  } else {
+    asked_.emplace_back(text);
+  }
 }
 
 void PageTranscript::reply(std::string_view text, std::size_t cursor) {
+  if (!replyOpen_) {
+    // The last line said is the prompt's mark, which the reply follows.
+    replyOpen_ = true;
+    replyAt_ = std::string::npos;
+    batch_ += 'Q';
+    for (std::size_t i = 0; i + 1 < asked_.size(); ++i) {
+      if (i > 0) {
+        batch_ += ' ';
+      }
+      appendGlyphs(batch_, asked_[i]);
+    }
+    batch_ += '\n';
+  }
   // Only the reply as it last stands matters to the page.
   if (replyAt_ != std::string::npos) {
     batch_.resize(replyAt_);
@@ -36,6 +59,7 @@ void PageTranscript::reply(std::string_view text, std::size_t cursor) {
 
 void PageTranscript::replyEnd() {
   replyAt_ = std::string::npos;
+  replyOpen_ = false;
   batch_ += "E\n";
 }
 

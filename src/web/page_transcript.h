@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "transcript/sink.h"
 
@@ -15,6 +16,10 @@ namespace kradox::web {
 // A batch is UTF-8 text, one call a line (the game's code page 437 bytes as
 // their glyphs, so no text holds a line end):
 //   "L" text            a finished line (empty: a new screen begins)
+//   "Q" text            a reply line opens: text is the question it answers,
+//                       the lines said since the screen's last picture (or
+//                       since it began) before the prompt's mark, joined by
+//                       spaces, so that it can be heard again at any time
 //   "R" cursor " " text  the reply line now reads text, edited at cursor
 //                        (in characters; each is one UTF-16 unit on the page)
 //   "E"                 the reply line is finished
@@ -32,6 +37,8 @@ class PageTranscript final : public transcript::Sink {
  private:
   std::string batch_;
   std::size_t replyAt_ = std::string::npos;  // where the batch's last call, a reply, begins
+  std::vector<std::string> asked_;           // the lines since the last picture or new screen
+  bool replyOpen_ = false;
 };
 
 }  // namespace kradox::web

@@ -211,6 +211,26 @@ TEST(TerminalRenderer, ScrollsWithTheOutputAndLeavesRow25Alone) {
   }
 }
 
+// What the terminal answers late changes the frames from then on, and draws
+// nothing again: the next frame is what it would have been, in the marks of
+// synchronized output, and the restore brings back the style it reported.
+TEST(TerminalRenderer, TraitsLearnedLateApplyFromTheNextFrameWithoutARedraw) {
+  TerminalRenderer plain;
+  TerminalRenderer late;
+  Screen s;
+  for (int c = 1; c <= 30; ++c) {
+    s.put(3, c, 'x');
+  }
+  EXPECT_EQ(late.frame(s), plain.frame(s));
+  late.setTraits({.synchronized = true, .cursorStyle = 5});
+  s.put(4, 1, 'y');
+  s.cursorShape = CursorShape::Underline;
+  const std::string expected = plain.frame(s);
+  EXPECT_EQ(late.frame(s), "\x1b[?2026h" + expected + "\x1b[?2026l");
+  EXPECT_NE(late.restoreModes().find("\x1b[5 q"), std::string::npos);
+  EXPECT_NE(late.restoreModes().find("\x1b[?2026l"), std::string::npos);
+}
+
 // A screen of text cleared, with the cursor left anywhere: an erase, not
 // a scroll, and none that a terminal keeps in its scrollback.
 TEST(TerminalRenderer, AClearIsAnEraseThatKeepsNothingInTheScrollback) {

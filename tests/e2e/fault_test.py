@@ -22,6 +22,10 @@ MASTER_END = "Press any key to go home to you mum."
 FAR_PROMPT = "Do you want to (a)go right (b)wait or (c)attack"
 
 
+class Skipped(Exception):
+    """A case whose tool or privilege is missing here, with why."""
+
+
 def check(ok, what):
     if not ok:
         raise Failure(what)
@@ -357,6 +361,19 @@ def wait_stopped(sh):
     wait_jobs(sh, lambda listed: b"Stopped" in listed, "the background job never stopped")
 
 
+def break_in_shell(sh):
+    """Breaks the game with Ctrl+C at its reply, then a key: the shell runs
+    the next command, with the terminal's modes as found."""
+    os.write(sh.pty.master, b"\x03")
+    sh.expect(b"Hit any key to return to system")
+    time.sleep(0.5)
+    os.write(sh.pty.master, b"x")
+    sh.expect(b"$ ")
+    sh.say("echo END-$((6*7))")
+    sh.expect(b"END-42\r\n")
+    check(pty_game.modes_of(sh.pty.slave) == sh.modes, "the terminal's modes changed")
+
+
 def group_job_control():
     game = pty_game.GAME
     # Started in the background it stops (SIGTTOU); kill %1 ends it at once,
@@ -384,14 +401,7 @@ def group_job_control():
         sh.say("fg")
         sh.expect(b"WELCOME PEOPLE")
         sh.expect(b"WHAT IS YOUR NAME STRANGER?")
-        os.write(sh.pty.master, b"\x03")  # Ctrl+C at the name prompt
-        sh.expect(b"Hit any key to return to system")
-        time.sleep(0.5)
-        os.write(sh.pty.master, b"x")
-        sh.expect(b"$ ")
-        sh.say("echo FG-$((6*7))")
-        sh.expect(b"FG-42\r\n")
-        check(pty_game.modes_of(sh.pty.slave) == sh.modes, "the terminal's modes changed")
+        break_in_shell(sh)  # Ctrl+C at the name prompt
     finally:
         sh.close()
     ctrl_z_stops_the_game(screen_reader=False)
@@ -413,9 +423,7 @@ def ctrl_z_without_a_shell():
         g.send(b"c")
         g.wait_for("? abc")
         check(g.screen.row_text(5) == "? abc", "row 5: %r" % g.screen.row_text(5))
-        os.kill(g.pid, signal.SIGTERM)
-        check(g.finish() == -signal.SIGTERM, "status")
-        expect_restored(g)
+        end_by_sigterm(g)
     finally:
         g.close()
 
@@ -486,14 +494,7 @@ def ctrl_z_stops_the_game(screen_reader):
             shown(lambda: lines.line(0) == "? Heroic", "Heroic")
         else:
             shown(lambda: view.row_text(5) == "? Heroic", "Heroic")
-        os.write(sh.pty.master, b"\x03")
-        sh.expect(b"Hit any key to return to system")
-        time.sleep(0.5)
-        os.write(sh.pty.master, b"x")
-        sh.expect(b"$ ")
-        sh.say("echo END-$((6*7))")
-        sh.expect(b"END-42\r\n")
-        check(pty_game.modes_of(sh.pty.slave) == sh.modes, "the terminal's modes changed")
+        break_in_shell(sh)
         shown(lambda: True, "")
         if screen_reader:
             wrong = not_transcript(sh.out[began:])
@@ -638,8 +639,7 @@ def group_screen_reader():
             at = rows.index(want[:80])
             check(rows[at + 1] == want[80:], "the reply's rows: %r" % rows[at:at + 2])
             check(rows[at - 1] == NAME_PROMPT, "above it: %r" % rows[at - 1])
-            os.kill(g.pid, signal.SIGTERM)
-            check(g.finish() == -signal.SIGTERM, "status")
+            end_by_sigterm(g)
             expect_only_lines(g)
         finally:
             g.close()
@@ -660,8 +660,7 @@ def group_screen_reader():
             rows = g.view.text().split("\n")
             at = rows.index("he Great")
             check(rows[at - 1] == "? Xrudle t", "the reply's rows: %r" % rows[at - 1:at + 1])
-            os.kill(g.pid, signal.SIGTERM)
-            check(g.finish() == -signal.SIGTERM, "status")
+            end_by_sigterm(g)
             expect_only_lines(g)
         finally:
             g.close()
@@ -679,10 +678,8 @@ def group_screen_reader():
                 os.kill(g.pid, signal.SIGCONT)
                 time.sleep(0.3)
                 sr_type(g, [b"ic"], "? Heroic", "Heroic")
-                os.kill(g.pid, signal.SIGTERM)
-                check(g.finish() == -signal.SIGTERM, "status")
+                end_by_sigterm(g)
                 expect_only_lines(g)
-                expect_restored(g)
             finally:
                 g.close()
         return run
@@ -808,18 +805,23 @@ def group_first_byte():
         expect_restored(g)
     finally:
         g.close()
-    # An answer split after its Esc: the Esc alone raised no key-down, so
-    # the pause lasts its time, and at the name prompt nothing is typed.
+    # An answer split after its Esc while the answers are still due (they
+    # come 3 s late): the Esc alone raised no key-down, so the pause lasts
+    # its time. Once they have all come, the same bytes unasked, split the
+    # same way, are dropped whole at the name prompt: nothing is typed.
     answer = b"\x1bP1$r2 q\x1b\\"
     for attempt in range(5):
-        g = Game()
+        g = Game(answers=pty_game.XTERM_ANSWERS, late=3.0)
         try:
             g.wait_for(TITLE)
+            check(g.due, "the answers came before the title")
             start = time.monotonic()
             gap = send_split(g, answer, 1)
             g.wait_for("Of....")
             took = time.monotonic() - start
             g.skip_to(NAME_PROMPT, reply=True)
+            while g.due:
+                g.pump(0.05)
             g.pump(0.2)
             gap = max(gap, send_split(g, answer, 1))
             g.pump(0.3)
@@ -827,12 +829,32 @@ def group_first_byte():
                 continue  # this machine was too slow to split it in time
             check(took >= 0.8, "the pause ended after %.2f s" % took)
             check(g.screen.row_text(5) == "?", "typed: %r" % g.screen.row_text(5))
-            end_by_sigterm(g)
+            end_by_sigterm(g, 2)
             break
         finally:
             g.close()
     else:
         raise Failure("never wrote the answer's bytes within the Esc wait")
+    # An arrow or a report whose rest comes after the Esc wait, as over a
+    # slow link: the Esc counts (it clears the reply), the rest is dropped.
+    g = Game()
+    try:
+        g.skip_to(NAME_PROMPT, reply=True)
+        for rest, what in ((b"[D", "an arrow"), (b"_Gi=31;OK\x1b\\", "a graphics answer"),
+                           (b"[1;5C", "a modified arrow")):
+            g.send(b"abc")
+            g.wait_for("? abc")
+            g.send(b"\x1b")
+            g.wait_for(lambda s: s.row_text(5) == "?")
+            time.sleep(0.1)
+            g.send(rest)
+            g.pump(0.3)
+            check(g.screen.row_text(5) == "?", "%s's rest typed: %r" % (what, g.screen.row_text(5)))
+        g.send(b"X")
+        g.wait_for("? X")
+        end_by_sigterm(g)
+    finally:
+        g.close()
     # An arrow split across reads is still one arrow key.
     for attempt in range(5):
         g = Game()
@@ -1287,16 +1309,88 @@ def quiet(g, for_s=0.4):
             since = time.monotonic()
 
 
-def end_by_sigterm(g):
+def end_by_sigterm(g, initial_shape=None):
     os.kill(g.pid, signal.SIGTERM)
     status = g.finish()
     check(status == -signal.SIGTERM, "status %s" % status)
-    expect_restored(g)
+    expect_restored(g, initial_shape)
 
 
 def contents(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+# How many games start at once on one file.
+STARTS = 60
+
+
+def launched(command, **how):
+    """The game started by `command` (a wrapper that ends in exec'ing it) in
+    a pty of its own."""
+    game = pty_game.GAME
+    pty_game.GAME = command[0]
+    try:
+        return Game(args=command[1:], **how)
+    finally:
+        pty_game.GAME = game
+
+
+def held_back(fifo, args, **how):
+    """The game with `args`, started once it has read a line from the FIFO
+    `fifo`."""
+    return launched(["/bin/sh", "-c", 'read _ < "$0"; exec "$@"', fifo, pty_game.GAME] + args,
+                    **how)
+
+
+def waits_at(pid, fifo):
+    """True once the process `pid` reads its keys from `fifo`."""
+    try:
+        return os.stat("/proc/%d/fd/0" % pid).st_ino == os.stat(fifo).st_ino
+    except OSError:
+        return False
+
+
+def as_nobody(args):
+    """The game with `args`, played by the user nobody."""
+    return launched(["setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", "--",
+                     pty_game.GAME] + args)
+
+
+class FolderEvents:
+    """The names made in a folder (created, or moved there) while it is
+    watched, in order, from inotify."""
+
+    def __init__(self, folder):
+        import ctypes
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.folder = folder
+
+    def __enter__(self):
+        in_create, in_moved_to, in_nonblock = 0x100, 0x80, 0o4000
+        self.fd = self.libc.inotify_init1(in_nonblock)
+        check(self.fd >= 0, "inotify")
+        check(self.libc.inotify_add_watch(self.fd, self.folder.encode(),
+                                          in_create | in_moved_to) >= 0, "inotify watch")
+        return self
+
+    def names(self):
+        import struct
+        data = b""
+        while True:
+            try:
+                data += os.read(self.fd, 65536)
+            except BlockingIOError:
+                break
+        found = []
+        while data:
+            _, _, _, length = struct.unpack("iIII", data[:16])
+            found.append(data[16:16 + length].rstrip(b"\0").decode())
+            data = data[16 + length:]
+        return found
+
+    def __exit__(self, *exc):
+        os.close(self.fd)
 
 
 def group_recording_file():
@@ -1325,6 +1419,8 @@ def group_recording_file():
         try:
             run()
             tried += 1
+        except Skipped as e:
+            print("skipped '%s': %s" % (name, e))
         except Failure as e:
             failures.append("%s: %s" % (name, e))
 
@@ -1347,6 +1443,17 @@ def group_recording_file():
         return run
 
     case("--force, TERM=dumb", refused_start("dumb", "TERM=dumb"))
+
+    def refused_transcript():
+        text = os.path.join(work, "game.txt")
+        g = Game(args=["--record", cast, "--transcript", text, "--force"], env={"TERM": "dumb"})
+        try:
+            refused_untouched(g, 1, "TERM=dumb")
+            left_alone("a transcript too")
+        finally:
+            g.close()
+
+    case("--force with a transcript, TERM=dumb", refused_transcript)
     case("--force, split terminals", refused_start("split", "different terminals"))
 
     def refused_start_no_terminal():
@@ -1398,8 +1505,8 @@ def group_recording_file():
                 at_reply(first)
                 second = Game(args=["--record", cast] + (["--force"] if force else []))
                 try:
-                    refused_untouched(second, 2, "another game is recording in it" if force
-                                      else "the file exists")
+                    # Adding --force would not help: the line does not say so.
+                    refused_untouched(second, 2, "another game is recording in it")
                 finally:
                     second.close()
                 os.kill(first.pid, signal.SIGTERM)
@@ -1495,6 +1602,198 @@ def group_recording_file():
 
     case("a file cut during the game", cut_meanwhile)
 
+    # The transcript's file holds each line as soon as it is said: a game
+    # killed at the name prompt leaves every line up to the prompt's mark.
+    # Into a FIFO whose reader never reads, the game is never held up.
+    def transcript_killed(fifo):
+        def run():
+            path = os.path.join(work, "game.txt")
+            reader = None
+            if fifo:
+                os.mkfifo(path)
+                reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+            g = Game(args=["--transcript", path] + (["--force"] if fifo else []))
+            try:
+                at_reply(g)
+                if not fifo:
+                    said = contents(path).decode()
+                    check(said.endswith("WHAT IS YOUR NAME STRANGER?\n?\n"), "said %r" % said)
+                    check(said.startswith("WELCOME PEOPLE [100 times]\n"), "said %r" % said)
+                end_by_sigterm(g)
+            finally:
+                g.close()
+                if reader is not None:
+                    os.close(reader)
+        return run
+
+    case("a transcript, killed at the name prompt", transcript_killed(False))
+    case("a transcript into a FIFO never read", transcript_killed(True))
+
+    # Many games started at the same instant on one file with --force:
+    # exactly one records, the others are refused with a true line before
+    # their terminal is touched. The replaced file's mode and owner stay.
+    def many_at_once(env=None):
+        os.chmod(cast, 0o600)
+        os.chown(cast, 65534, 65534)
+        go = os.path.join(work, ".go")
+        os.mkfifo(go)
+        gate = os.open(go, os.O_RDWR)
+        games = [held_back(go, ["--record", cast, "--force"], env=env) for _ in range(STARTS)]
+        try:
+            # Once every game waits at the gate, one line each lets them all go.
+            end = time.monotonic() + pty_game.WAIT
+            while not all(waits_at(g.pid, go) for g in games) and time.monotonic() < end:
+                time.sleep(0.01)
+            os.write(gate, b"\n" * STARTS)
+            os.unlink(go)
+            while sum(g.proc.poll() is None for g in games) > 1 and time.monotonic() < end:
+                for g in games:
+                    g.pump(0)
+                time.sleep(0.01)
+            playing = [g for g in games if g.proc.poll() is None]
+            check(len(playing) == 1, "%d of %d games play" % (len(playing), STARTS))
+            for g in games:
+                if g is not playing[0]:
+                    refused_untouched(g, 2, "cannot record in '%s': another game is recording"
+                                      " in it" % cast)
+            played_and_ended(playing[0])
+        finally:
+            os.close(gate)
+            for g in games:
+                g.close()
+        done = subprocess.run([sys.executable, CAST_CHECK, cast], capture_output=True)
+        check(done.returncode == 0, "the recording: %r" % done.stdout)
+        st = os.stat(cast)
+        check(pty_game.stat.S_IMODE(st.st_mode) == 0o600, "mode %o" % st.st_mode)
+        check((st.st_uid, st.st_gid) == (65534, 65534), "owner %d:%d" % (st.st_uid, st.st_gid))
+        check(os.listdir(work) == ["game.cast"], "left %s" % os.listdir(work))
+
+    case("%d games at once, --force" % STARTS, many_at_once)
+
+    # A player who cannot read a file cannot replace it, as it may be a
+    # recording in progress; nor one that is (made unreadable to them).
+    def unreadable(recording):
+        def run():
+            if os.geteuid() != 0 or not shutil.which("setpriv"):
+                raise Skipped("needs root and setpriv to play as another user")
+            shared = os.path.join(work, "shared")
+            os.mkdir(shared, 0o777)
+            os.chmod(shared, 0o777)
+            os.chmod(work, 0o755)
+            mine = os.path.join(shared, "game.cast")
+            with open(mine, "wb") as f:
+                f.write(old)
+            os.chmod(mine, 0o600)
+            first = Game(args=["--record", mine, "--force"]) if recording else None
+            try:
+                if first:
+                    at_reply(first)
+                before = os.stat(mine)
+                other = as_nobody(["--record", mine, "--force"])
+                try:
+                    refused_untouched(other, 2, "it cannot be opened to tell whether another"
+                                      " game is recording in it")
+                finally:
+                    other.close()
+                after = os.stat(mine)
+                check((after.st_ino, after.st_dev) == (before.st_ino, before.st_dev),
+                      "the file was replaced")
+                if first:
+                    end_by_sigterm(first)
+            finally:
+                if first:
+                    first.close()
+            if not recording:
+                check(contents(mine) == old, "the file was touched")
+        return run
+
+    case("another user's unreadable file, --force", unreadable(False))
+    case("another user's recording in progress, --force", unreadable(True))
+
+    # --force works on every name that works without it, the longest too.
+    for length in (240, 250, 255):
+        def longest(length=length):
+            name = os.path.join(work, "n" * length)
+            for force in (False, True):
+                g = Game(args=["--record", name] + (["--force"] if force else []))
+                try:
+                    played_and_ended(g)
+                finally:
+                    g.close()
+                done = subprocess.run([sys.executable, CAST_CHECK, name], capture_output=True)
+                check(done.returncode == 0, "%s: the recording: %r" % (force, done.stdout))
+            check(sorted(os.listdir(work)) == sorted(["game.cast", "n" * length]),
+                  "left %s" % os.listdir(work))
+        case("a name of %d bytes, with and without --force" % length, longest)
+
+    # Without /proc, no name shows in the folder before the game starts: a
+    # game refused as it starts leaves no trace there, one that plays makes
+    # its file's name and nothing else.
+    def without_proc(force, starts, unnamed=None):
+        """`unnamed`: the preloaded library closes the ways to name an unnamed
+        file (/proc stays); otherwise /proc is hidden."""
+        def run():
+            hide = []
+            if unnamed is None:
+                if os.geteuid() != 0 or not shutil.which("unshare"):
+                    raise Skipped("needs root and unshare to hide /proc")
+                if SANITIZED:
+                    raise Skipped("the sanitizers' runtime reads /proc")
+                hide = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs none /proc && exec "$@"',
+                        "sh"]
+            if not force:
+                os.unlink(cast)
+            args = ["--record", cast] + (["--force"] if force else [])
+            env = dict(unnamed or {})
+            if not starts:
+                env["TERM"] = "dumb"
+            with FolderEvents(work) as events:
+                g = launched(hide + [pty_game.GAME] + args, env=env)
+                try:
+                    if starts:
+                        played_and_ended(g)
+                    else:
+                        refused_untouched(g, 1, "TERM=dumb")
+                finally:
+                    g.close()
+                names = events.names()
+            if not starts:
+                check(names == [], "names made: %s" % names)
+                check(os.listdir(work) == (["game.cast"] if force else []),
+                      "left %s" % os.listdir(work))
+            elif not force:
+                check(names == ["game.cast"], "names made: %s" % names)
+            else:
+                # Replacing takes a hidden name for a moment as the game starts.
+                check(len(names) == 2 and names[1] == "game.cast" and names[0].startswith("."),
+                      "names made: %s" % names)
+        return run
+
+    for force in (False, True):
+        for starts in (False, True):
+            case("without /proc, %s%s" % ("played" if starts else "refused",
+                                          ", --force" if force else ""),
+                 without_proc(force, starts))
+
+    # Where no unnamed file can be named (an older kernel, no /proc, no
+    # privilege) or made at all, the file is made only as the game starts,
+    # and of games started at once still exactly one records.
+    lib = os.environ.get("NO_UNNAMED_LINK", "")
+    if not os.path.exists(lib):
+        print("skipped the cases without unnamed files: set NO_UNNAMED_LINK to the library")
+    else:
+        for tmpfile in ("0", "1"):
+            unnamed = {"LD_PRELOAD": lib, "KRADOX_NO_TMPFILE": tmpfile,
+                       "ASAN_OPTIONS": "verify_asan_link_order=0"}
+            what = "no unnamed file" if tmpfile == "1" else "no way to name an unnamed file"
+            for force in (False, True):
+                for starts in (False, True):
+                    case("%s, %s%s" % (what, "played" if starts else "refused",
+                                       ", --force" if force else ""),
+                         without_proc(force, starts, unnamed))
+            case("%s, %d games at once, --force" % (what, STARTS),
+                 lambda unnamed=unnamed: many_at_once(unnamed))
+
     shutil.rmtree(work)
     print("recording-file cases: %d tried, %d failed" % (tried, len(failures)))
     check(not failures, "\n".join(failures))
@@ -1570,6 +1869,9 @@ def group_command_line():
         (["--record=/no/h\xc3\xa9ros\\"],
          "kradox-fighter: cannot record in '/no/h\xc3\xa9ros\\\\': No such file or directory"),
         (["--help", "\r\x08"], "kradox-fighter: unexpected argument '\\r\\x08'"),
+        (["--transcript", "/no/such\x1b[2J"],
+         "kradox-fighter: cannot record in '/no/such\\e[2J': No such file or directory"),
+        (["-V", "\x1b[5n"], "kradox-fighter: unexpected argument '\\e[5n'"),
     ]
     for args, line in cases:
         raw = [a.encode("latin-1") for a in args]
@@ -1591,9 +1893,12 @@ def group_command_line():
 
 def group_late_answers():
     """The answers to the game's queries come 0.3, 1 or 3 s late (over a
-    slow link), from an xterm-like and a kitty-like terminal: left alone,
-    the title's pauses last their time, no bell rings but the title's four,
-    and nothing is typed; at the name prompt the name is what was typed."""
+    slow link), from an xterm-like and a kitty-like terminal: the first
+    screen does not wait for them; left alone, the title's pauses last their
+    time, no bell rings but the title's four, and nothing is typed; the
+    answers are taken up when they come (the keyboard protocol, the cursor
+    style restored at the end); at the name prompt the name is what was
+    typed."""
     tried = 0
     failures = []
     for terminal, answers in (("xterm", pty_game.XTERM_ANSWERS),
@@ -1605,6 +1910,7 @@ def group_late_answers():
                 try:
                     if road == "untouched":
                         g.wait_for("WELCOME PEOPLE")
+                        check(g.answered_at is None, "the first screen waited for the answers")
                         start = time.monotonic()
                         g.wait_for(lambda s: s.has(NAME_PROMPT) and s.visible)
                         took = time.monotonic() - start
@@ -1620,8 +1926,11 @@ def group_late_answers():
                     check(g.screen.bells == bells, "%d bells" % (g.screen.bells - bells))
                     if road == "untouched":
                         check(bells == 4, "%d bells on the title screen" % bells)
+                    kitty = terminal == "kitty"
+                    check(g.screen.kitty == (1 if kitty else 0),
+                          "keyboard protocol pushed %d times" % g.screen.kitty)
                     name_typed(g, "Hero")
-                    end_by_sigterm(g)
+                    end_by_sigterm(g, 2)
                     tried += 1
                 except Failure as e:
                     failures.append("%s: %s" % (name, e))

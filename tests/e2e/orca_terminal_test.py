@@ -17,8 +17,6 @@ user at a time: run it under `flock /tmp/kradox-orca.lock`.
 """
 
 import os
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -31,23 +29,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "web"))
 import orca_test as orca  # noqa: E402
 import pty_game  # noqa: E402
 
-import re  # noqa: E402
-
-# An utterance in Orca's debug log, those of several lines too (each line
-# after the first indented), with the voice's settings after it.
-UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?:\[? ?\{|$)", re.M | re.S)
-CONTINUED = re.compile(r"\n {18}")
 NAME = "Grand Master Kradox"
 LAST_LINE = "Press any key to go home to you mum."
-
-
-def spoken(log_path):
-    try:
-        with open(log_path, errors="replace") as f:
-            text = f.read()
-    except FileNotFoundError:
-        return []
-    return [CONTINUED.sub("\n", m.group(1)) for m in UTTERANCE.finditer(text)]
 
 
 def expected_lines():
@@ -87,32 +70,14 @@ def said_twice(want, said):
 
 def inside():
     want = expected_lines()
-    # The mark's line is the reply's: Orca hears the keys, then the line.
+    # The reply is heard key by key as it is typed, not again at Enter.
     lines = [w for w in want if not w.startswith("?")]
     root = tempfile.mkdtemp(prefix="kradox-orca-term-")
     run = orca.Run(root)
     try:
-        env, prefs = orca.private_home(root)
+        env, log = orca.start_orca(run)
         env.update({"LANG": "C.UTF-8", "SHELL": "/bin/bash", "PS1": "$ "})
         env.pop("LC_ALL", None)
-        read, wrote = os.pipe()
-        run.start(["Xvfb", "-displayfd", str(wrote), "-screen", "0", "1280x1024x24",
-                   "-nolisten", "tcp"], pass_fds=(wrote,), env=env)
-        os.close(wrote)
-        with os.fdopen(read) as f:
-            display = f.readline().strip()
-        if not display:
-            orca.skip("Xvfb did not start")
-        env["DISPLAY"] = f":{display}"
-        run.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
-        log = os.path.join(root, "orca.log")
-        run.start(["orca", "-u", prefs, f"--debug-file={log}"], env=env)
-        try:
-            orca.wait_for(run, "Orca",
-                          lambda: any("Screen reader on" in s for s in spoken(log)))
-        except AssertionError:
-            orca.skip("Orca did not come up on this machine (no \"Screen reader on.\" within "
-                      f"{orca.BUDGET:.0f} s); the end of its log:\n" + orca.tail(log))
         run.start(["sakura", "-c", "80", "-r", "25"], env=env, cwd=root)
 
         def xdotool(*args):
@@ -126,17 +91,17 @@ def inside():
         xdotool("key", "Return")
         orca.wait_for(run, "the name prompt",
                       lambda: said_in_order(lines[:lines.index(pty_game.NAME_PROMPT) + 1],
-                                            spoken(log)) is None, step=0.25)
+                                            orca.spoken(log)) is None, step=0.25)
         time.sleep(0.5)
-        typed_from = len(spoken(log))
+        typed_from = len(orca.spoken(log))
         xdotool("type", "--delay", "200", NAME)
         xdotool("key", "Return")
         orca.wait_for(run, "the last line",
-                      lambda: any(LAST_LINE in s for s in spoken(log)), step=0.25)
+                      lambda: any(LAST_LINE in s for s in orca.spoken(log)), step=0.25)
         time.sleep(0.5)
         xdotool("type", "x")
         time.sleep(1.0)
-        said = spoken(log)
+        said = orca.spoken(log)
         everything = "\n  ".join(said)
         missing = said_in_order(lines, said)
         assert missing is None, f'Orca did not say "{missing}" in its place; it said:\n  {everything}'
@@ -157,23 +122,7 @@ def inside():
             at += 1
         print("Orca said, in order:\n  " + everything)
     finally:
-        for p in run.procs:
-            if p.args[0] == "orca" and p.poll() is None:
-                p.send_signal(signal.SIGTERM)
-                try:
-                    p.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    pass
-        run.stop()
-        for pid in orca.stray(root):
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-        if not os.environ.get("KRADOX_ORCA_KEEP"):
-            shutil.rmtree(root, ignore_errors=True)
-        else:
-            print(f"kept {root}")
+        orca.finish(run)
     print("e2e.orca: passed")
 
 
@@ -183,25 +132,9 @@ def main():
         return
     if not pty_game.GAME:
         sys.exit("set GAME to the kradox-fighter binary")
-    tools = {"orca": "orca", "sakura": "sakura", "Xvfb": "xvfb", "xdotool": "xdotool",
-             "dbus-run-session": "dbus"}
-    missing = [pkg for tool, pkg in tools.items() if not shutil.which(tool)]
-    if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
-        missing.append("at-spi2-core")
-    if not os.path.exists("/usr/lib/speech-dispatcher-modules/sd_espeak-ng"):
-        missing.append("speech-dispatcher-espeak-ng")
-    if missing:
-        orca.skip(f'missing: {" ".join(missing)} (bash .ci/install-deps installs them)')
-    try:
-        r = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                            "--inside"], timeout=orca.BUDGET + 30, capture_output=True,
-                           text=True)
-    except subprocess.TimeoutExpired:
-        sys.exit("the run took too long")
-    print(r.stdout, end="")
-    if r.returncode not in (0, orca.SKIP):
-        print(r.stderr, end="", file=sys.stderr)
-    sys.exit(r.returncode)
+    orca.need_tools({"orca": "orca", "sakura": "sakura", "Xvfb": "xvfb", "xdotool": "xdotool",
+                     "dbus-run-session": "dbus"})
+    orca.in_private_bus(__file__)
 
 
 if __name__ == "__main__":

@@ -200,19 +200,26 @@ TEST(Fights, QuotedRowsStandAtTheirColumnsAndRows) {
   }
 }
 
-TEST(Fights, EachFrameIsDescribedAndSaysItsCaptionsAsTheyStand) {
+// An animation is described once, at its first frame; each frame says its own
+// captions while it stands.
+TEST(Fights, EachAnimationIsDescribedAndSaysItsCaptionsAsTheyStand) {
   for (const Fight& f : fights()) {
     for (const std::int16_t counterFlag : {std::int16_t{0}, std::int16_t{5}}) {
       SceneBench b;
       b.game.counterFlag = counterFlag;
       std::size_t frames = 0;
+      std::string description;
       for (const Heard& h : listen(b, f.scene)) {
         if (screenText(h.screen).empty()) {
           continue;  // the old screen before a first pause, or after the scroll-off
         }
+        if (frames == 0 && !h.said.empty()) {
+          description = h.said.front();
+        }
         SCOPED_TRACE(::testing::Message()
                      << f.name << " flag " << counterFlag << " frame " << frames + 1);
-        expectHeardAsShown(h);
+        // The first frame's screen, however often it is met, is the one described.
+        expectHeardAsShown(h, !h.said.empty() && h.said.front() == description);
         ++frames;
       }
       EXPECT_GE(frames, f.leads.size()) << f.name;

@@ -83,6 +83,7 @@ class Site:
     bodies slowly (a slow network), `missing` answer 404."""
 
     def __init__(self, root):
+        self.root = root
         self.delay = {}
         self.trickle = {}
         self.missing = set()
@@ -220,8 +221,8 @@ class Page:
         return nodes, lambda n: [by_id[c] for c in n.get('childIds', []) if c in by_id]
 
     def ax_log(self):
-        """The lines of the page's log as the accessibility tree holds them,
-        and the reply field's node."""
+        """The lines of the page's log as the accessibility tree holds them
+        (each entry one flush, its lines apart), and the reply field's node."""
         nodes, children = self.ax_tree()
 
         def role(n):
@@ -230,13 +231,17 @@ class Page:
         def text(n):
             if role(n) == 'StaticText':
                 return n.get('name', {}).get('value', '')
+            if role(n) == 'LineBreak':
+                return '\n'
             return ''.join(text(c) for c in children(n))
         logs = [n for n in nodes if role(n) == 'log']
         assert len(logs) == 1, f'{len(logs)} logs in the accessibility tree'
         fields = [n for n in nodes if role(n) == 'textbox'
                   and n.get('name', {}).get('value') == 'Your reply to the game']
         assert len(fields) == 1, f'{len(fields)} reply fields in the accessibility tree'
-        return [text(c) for c in children(logs[0])], fields[0]
+        # One entry a flush, its lines apart.
+        lines = [line for c in children(logs[0]) for line in text(c).split('\n') if line]
+        return lines, fields[0]
 
     def focused(self):
         """The focused element's id (or its tag where it has none)."""

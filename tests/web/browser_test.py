@@ -14,6 +14,7 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -21,6 +22,11 @@ import time
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from browser_harness import (HERE, NAME_PROMPT, STAY_MENU, WELCOME_ROW, By, Keys, Page, Site,  # noqa: E402
                              browser)
+
+
+def description(field):
+    """An accessible node's description (the reply field's: the question)."""
+    return field.get('description', {}).get('value', '')
 
 
 # --- The cases ----------------------------------------------------------------
@@ -58,6 +64,11 @@ def case_bout(p):
     p.answer(NAME_PROMPT, 'Hero')
     far = '(a)go right (b)wait or (c)attack'
     p.shift_until(f'the prompt "{far}"', p.at_prompt(far))
+    # What the prompt asks can be heard again: the field's description.
+    asked = description(p.ax_log()[1])
+    # It holds the words as said, the menu's letters in the form a voice names.
+    asked_far = 'a: go right b: wait or c: attack'
+    assert asked.endswith('So what do you want to do? Do you want to ' + asked_far), asked
     p.paste('a\n')
     p.wait('the pasted reply to be read', lambda: not p.reading())
     near = '(a)go right (b)go left or (c)attack'
@@ -279,11 +290,16 @@ def case_axe(p):
 
 def case_log(p):
     """The accessibility tree holds the reply field's value as the reply is
-    typed and edited, and the log every line of the coward road, in order,
-    as the same game says them in virtual time."""
+    typed and edited, its description the question it answers, and the log
+    every line of the coward road, in order, as the same game says them in
+    virtual time: one entry a flush, the reply kept in its prompt's entry
+    where no live region says it again."""
     p.shift_until('the name prompt', p.name_prompt)
-    lines, _ = p.ax_log()
+    lines, field = p.ax_log()
     assert lines == p.expected['said_name_prompt'], lines
+    # The title's lines and the question, all said since the screen began.
+    asked = ' '.join(p.expected['said_name_prompt'][1:-1])
+    assert description(field) == asked, (description(field), asked)
     p.keys('Grand Master Kradxo', Keys.LEFT, Keys.BACKSPACE)
     p.wait('"Krado"', lambda: p.screen()[4] == '? Grand Master Krado')
 
@@ -305,6 +321,15 @@ def case_log(p):
            timeout=5)
     _, field = p.ax_log()
     assert field.get('value', {}).get('value', '') == '', field
+    assert description(field) == '', field  # no question is open
+    entry = p.d.execute_script('''
+const e = Array.from(document.querySelectorAll('#log > *')).find(
+    (x) => x.textContent.startsWith('WHAT IS YOUR NAME STRANGER?'));
+const slot = e && e.querySelector('[aria-live]');
+return e && [e.innerText.split('\\n'), slot && slot.getAttribute('aria-live'), slot && slot.innerText];
+''')
+    assert entry == [['WHAT IS YOUR NAME STRANGER?', '?', 'Grand Master Kradox'], 'off',
+                     '\nGrand Master Kradox'], entry
 
 
 def screen_top(p):
@@ -386,6 +411,60 @@ def case_bell(p):
     assert abs(peak - one) < 0.005, (one, peak)
 
 
+def worker_cache(p):
+    """Waits until the service worker controls the page, the site cached;
+    returns the names of the page's caches."""
+    p.wait('the service worker to control the page',
+           lambda: p.d.execute_script('return !!navigator.serviceWorker.controller'), timeout=60)
+    return p.d.execute_async_script('caches.keys().then(arguments[arguments.length - 1])')
+
+
+def play_offline(p):
+    """Stops the server, reloads and plays to the name prompt from the cache."""
+    p.site.close()
+    p.d.refresh()
+    p.wait('the page to load offline', lambda: p.d.execute_script('return !!window.kradox'))
+    p.shift_until('the name prompt, offline', p.name_prompt)
+    p.expect_screen('name_prompt')
+    p.answer(NAME_PROMPT, 'Hero')
+    p.wait('the get-ready flood, offline', lambda: p.shows('Hero Get ready to fight!'))
+
+
+def case_offline(p):
+    """Installable, and after one visit the game loads and plays with the
+    server gone; the recording is still offered."""
+    caches = worker_cache(p)
+    assert len(caches) == 1, caches
+    errors = p.d.execute_cdp_cmd('Page.getInstallabilityErrors', {})['installabilityErrors']
+    assert errors == [], errors
+    play_offline(p)
+    if os.path.exists(os.path.join(p.site.root, 'demo.cast')):
+        p.wait('the recording\'s link, offline', lambda: p.d.execute_script(
+            'return !document.getElementById("watch").classList.contains("absent")'), timeout=10)
+
+
+def case_update(p):
+    """A changed build served at the next visit replaces the cached one
+    whole: with the server then gone, the page is the new build."""
+    old = worker_cache(p)
+    index = os.path.join(p.site.root, 'index.html')
+    with open(index) as f:
+        html = f.read()
+    with open(index, 'w') as f:
+        f.write(html.replace('<head>', '<head>\n<meta name="kradox-build" content="changed">', 1))
+    subprocess.run([os.environ['KRADOX_CMAKE'], f'-DSITE={p.site.root}',
+                    f'-DTEMPLATE={os.environ["KRADOX_WORKER_TEMPLATE"]}',
+                    '-P', os.environ['KRADOX_WORKER_LIST']], check=True)
+    with open(os.path.join(p.site.root, 'service-worker.js')) as f:
+        new = ['kradox-' + re.search(r"const CACHE = 'kradox-(\w+)'", f.read()).group(1)]
+    assert new != old, (new, old)
+    p.d.refresh()
+    p.wait('the new build\'s cache alone', lambda: worker_cache(p) == new, timeout=60)
+    play_offline(p)
+    changed = p.d.execute_script('return !!document.querySelector("meta[name=kradox-build]")')
+    assert changed, 'the page offline is the old build'
+
+
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith('case_')}
 
 
@@ -398,9 +477,10 @@ def main():
         expected = json.load(f)
     with tempfile.TemporaryDirectory(prefix='kradox-browser-') as tmp:
         root = site
-        if case == 'recording':
+        if case in ('recording', 'update'):
             root = os.path.join(tmp, 'site')
             shutil.copytree(site, root)
+        if case == 'recording':
             shutil.copy(os.path.join(HERE, 'fixtures', 'tiny.cast'), os.path.join(root, 'demo.cast'))
         server = Site(root)
         driver = browser(os.path.join(tmp, 'profile'), wait_for_load=case != 'lines')

@@ -2,12 +2,17 @@
 // time: the browser must show them to the letter. Prints one JSON object,
 // each road's name with its 25 rows (trailing blanks dropped), and with
 // "said_" before it the lines the game had said by then (the page's log: no
-// empty lines).
+// empty lines); "first_frame" is the bytes of the first screen the game shows
+// (the title's first pause) as the page's renderer draws it on a blank
+// terminal, for the benchmark's reference of xterm.js alone; "batches_coward"
+// is what the coward road says flush by flush (the lines said between one
+// wait and the next: one entry of the page's log each).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ansi/cp437.h"
+#include "ansi/terminal_renderer.h"
 #include "console/console.h"
 #include "console/virtual_platform.h"
 #include "scenes/scenes.h"
@@ -56,6 +61,7 @@ struct Road {
 struct Played {
   Rows rows;
   Rows said;
+  std::vector<Rows> batches;
 };
 
 Rows saidBy(const VirtualPlatform& platform) {
@@ -76,14 +82,30 @@ Played play(const Road& road) {
   platform.answerKeys(road.keys);
   Played picked;
   int index = 0;
+  std::vector<Rows> batches;
+  std::size_t saidBefore = 0;
+  // The lines said since the last wait: one flush.
+  const auto takeBatch = [&](const Rows& said) {
+    if (said.size() > saidBefore) {
+      batches.emplace_back(said.begin() + static_cast<std::ptrdiff_t>(saidBefore), said.end());
+      saidBefore = said.size();
+    }
+  };
   platform.onBlock([&](const VirtualPlatform::Block& b) {
+    const Rows said = saidBy(platform);
+    takeBatch(said);
     if (picked.rows.empty() && road.wanted != nullptr && road.wanted(b, index)) {
-      picked = {rowsOf(b.screen), saidBy(platform)};
+      picked = {rowsOf(b.screen), said, {}};
     }
     ++index;
   });
   runner.run();
-  return picked.rows.empty() ? Played{rowsOf(platform.shown()), saidBy(platform)} : picked;
+  takeBatch(saidBy(platform));
+  if (picked.rows.empty()) {
+    picked = {rowsOf(platform.shown()), saidBy(platform), {}};
+  }
+  picked.batches = std::move(batches);
+  return picked;
 }
 
 // The code page 437 bytes of a line as UTF-8 (the page shows glyphs).
@@ -110,9 +132,37 @@ std::string quoted(const std::string& s) {
     if (c == '"' || c == '\\') {
       out += '\\';
     }
-    out += c;
+    if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
   }
   return out + "\"";
+}
+
+// The first block's screen, drawn by a fresh renderer as the page's first
+// frame is.
+std::string firstFrame() {
+  VirtualPlatform platform;
+  FixedDraws draws(1, 1);
+  kradox::console::Console console(platform, draws);
+  kradox::script::Runner runner(console, kradox::scenes::sceneTable());
+  std::string bytes;
+  bool answered = false;
+  platform.onBlock([&](const VirtualPlatform::Block& b) {
+    if (bytes.empty()) {
+      bytes = kradox::ansi::TerminalRenderer().frame(b.screen);
+    }
+    if (!b.deadline && !answered) {
+      answered = true;  // a break at the name prompt ends the game
+      platform.answerKeys({KeyPress::of(Key::CtrlC), KeyPress::character(' ')});
+    }
+  });
+  runner.run();
+  return bytes;
 }
 
 }  // namespace
@@ -154,11 +204,18 @@ int main() {
     }
     return out + "]";
   };
-  std::string out = "{\n";
+  std::string out = "{\n  \"first_frame\": " + quoted(firstFrame()) + ",\n";
   for (std::size_t i = 0; i < roads.size(); ++i) {
     const Played played = play(roads[i].second);
     out += "  " + quoted(roads[i].first) + ": " + list(played.rows, false) + ",\n";
     out += "  " + quoted("said_" + roads[i].first) + ": " + list(played.said, true);
+    if (roads[i].first == "coward") {
+      out += ",\n  " + quoted("batches_coward") + ": [";
+      for (std::size_t b = 0; b < played.batches.size(); ++b) {
+        out += (b == 0 ? "" : ", ") + list(played.batches[b], true);
+      }
+      out += "]";
+    }
     out += i + 1 < roads.size() ? ",\n" : "\n";
   }
   out += "}\n";

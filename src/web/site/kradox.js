@@ -3,6 +3,7 @@
 // reads, the bell, the fit to the window, the lines under the screen, and
 // window.kradox, the screen as text for tests.
 import { Terminal } from './xterm.mjs';
+import createKradox from './kradox-fighter.js';
 
 const COLS = 80;
 const ROWS = 25;
@@ -15,8 +16,11 @@ const LINES_BELOW = 3.2;
 const LINE = 1.5;
 // Below this font size (in pixels) a window held upright is asked to turn.
 const READABLE = 9;
-// The log keeps this many lines for reading back.
-const LOG_LINES = 400;
+// The log keeps this many flushes' lines for reading back.
+const LOG_BATCHES = 200;
+const FONT_FAMILY = '"DejaVu Sans Mono", "Liberation Mono", Consolas, Menlo, monospace';
+// The font size the widget is opened with, before the window is measured.
+const FIRST_FONT = 16;
 
 const screenBox = document.getElementById('screen');
 const status = document.getElementById('status');
@@ -27,11 +31,84 @@ const watch = document.getElementById('watch');
 const turn = document.getElementById('turn');
 const log = document.getElementById('log');
 const field = document.getElementById('reply');
+const question = document.getElementById('question');
+
+// The game's WebAssembly is compiled from the start, while the widget is set
+// up (see compileGame below).
+const compiling = typeof WebAssembly === 'object' ? compileGame() : null;
 
 function say(text) {
   status.textContent = text;
   status.hidden = !text;
 }
+
+// --- Fit to the window ------------------------------------------------------
+
+// The screen's cell in CSS pixels at a font size, as the widget will lay it
+// out: its own measure (the canvas's metrics of "W") and its rounding to
+// device pixels. Nothing is laid out to know it, so the font size is chosen
+// before the widget opens and it measures once.
+const metrics = typeof OffscreenCanvas === 'function'
+  ? new OffscreenCanvas(1, 1).getContext('2d')
+  : document.createElement('canvas').getContext('2d');
+
+function cellAt(size) {
+  metrics.font = `${size}px ${FONT_FAMILY}`;
+  const m = metrics.measureText('W');
+  const dpr = window.devicePixelRatio || 1;
+  const high = m.fontBoundingBoxAscent !== undefined
+    ? Math.ceil(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) : Math.ceil(size * 1.2);
+  const width = Math.round(m.width * dpr * COLS) / dpr / COLS;
+  const height = Math.round(Math.ceil(high * dpr) * ROWS) / dpr / ROWS;
+  return [width, height];
+}
+
+function linesBelow() {
+  return LINES_BELOW + (turn.hidden ? 0 : LINE);
+}
+
+function fits(size, width, height) {
+  return width <= window.innerWidth && height + linesBelow() * size <= window.innerHeight;
+}
+
+// The largest font size (in half pixels) at which the whole screen and the
+// lines under it fit the window, `cellOf(size)` giving the cell at a size.
+// Cells grow in proportion to the font, give or take a rounding, so one
+// estimate and a few steps down find it.
+function largestFitting(size, cellOf) {
+  let [w, h] = cellOf(size);
+  if (w === 0 || h === 0) {
+    return size;
+  }
+  const scale = Math.min(window.innerWidth / (w * COLS),
+                         window.innerHeight / (h * ROWS + linesBelow() * size));
+  let next = Math.max(4, Math.floor(size * scale * 2) / 2);
+  for (let step = 0; step < 12; ++step) {
+    [w, h] = cellOf(next);
+    if (next <= 4 || fits(next, w * COLS, h * ROWS)) {
+      break;
+    }
+    next -= 0.5;
+  }
+  return next;
+}
+
+// A window held upright that makes the screen too small to read is asked to
+// turn; the line takes its place, and the screen fits again.
+function chooseSize(size, cellOf) {
+  let next = largestFitting(size, cellOf);
+  const wantTurn = next < READABLE && window.innerHeight > window.innerWidth;
+  if (wantTurn !== !turn.hidden) {
+    turn.hidden = !wantTurn;
+    next = largestFitting(next, cellOf);
+  }
+  return next;
+}
+
+let cell = cellAt(FIRST_FONT);  // the screen's cell as last laid out or foreseen
+const firstSize = chooseSize(FIRST_FONT, cellAt);
+cell = cellAt(firstSize);
+document.documentElement.style.setProperty('--cell-font', `${firstSize}px`);
 
 // The terminal: light grey on black, no scrollback, and a transparent cursor
 // (the page draws the game's). It never sees a key nor the focus: the page
@@ -42,8 +119,8 @@ const term = new Terminal({
   cols: COLS,
   rows: ROWS,
   scrollback: 0,
-  fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, Menlo, monospace',
-  fontSize: 16,
+  fontFamily: FONT_FAMILY,
+  fontSize: firstSize,
   lineHeight: 1,
   cursorBlink: false,
   cursorStyle: 'block',
@@ -74,13 +151,10 @@ let shape = 0;  // the cursor's shape as of the last frame parsed
 let firstShownAt = null;
 let painted = null;  // called once after the next render (for the benchmark)
 
-function cellSize() {
-  return [screenEl.offsetWidth / COLS, screenEl.offsetHeight / ROWS];
-}
-
+// Places the page's cursor by the cell size known (nothing is laid out for it).
 function placeCaret() {
   const b = term.buffer.active;
-  const [w, h] = cellSize();
+  const [w, h] = cell;
   const col = Math.min(b.cursorX, COLS - 1);
   caret.dataset.shape = SHAPES[shape];
   // An underline is the bottom eighth of the cell, as on the PC's screen.
@@ -95,6 +169,9 @@ function placeCaret() {
 term.onRender(() => {
   if (firstShownAt === null && term.buffer.active.getLine(0).translateToString(true) !== '') {
     firstShownAt = performance.now();
+    // The foreseen size is checked against the laid-out screen once the
+    // first frame is up.
+    setTimeout(fit, 0);
   }
   if (painted) {
     const p = painted;
@@ -123,16 +200,42 @@ function show(bytes, cursorShape, bellDue, said) {
 
 let replyText = '';
 let replyCursor = 0;
+// Where the reply being typed will stay in the log once it is sent: a part
+// of the prompt's own entry that is no live region, so that the reply, heard
+// key by key as it was typed, is not said again.
+let replySlot = null;
 
-function logLine(text) {
-  if (!text) {
-    return;  // a new screen: nothing to say
+// One flush's lines, as one entry of the log: a screen reader says the
+// entry whole, in the order written.
+function newEntry() {
+  const entry = document.createElement('p');
+  entry.className = 'said';
+  return entry;
+}
+
+function addLine(entry, text) {
+  if (entry.firstChild) {
+    entry.appendChild(document.createElement('br'));
   }
-  const line = document.createElement('p');
-  line.textContent = text;
-  log.appendChild(line);
-  while (log.childElementCount > LOG_LINES) {
-    log.firstElementChild.remove();
+  entry.appendChild(document.createTextNode(text));
+}
+
+function keepReply(text) {
+  const slot = replySlot;
+  replySlot = null;
+  if (!slot) {
+    return;
+  }
+  const fill = () => {
+    slot.appendChild(document.createElement('br'));
+    slot.appendChild(document.createTextNode(text));
+  };
+  if (slot.isConnected) {
+    fill();
+  } else {
+    // Sent in the flush that asked: it goes in once that entry has been
+    // announced.
+    requestAnimationFrame(() => setTimeout(fill, 0));
   }
 }
 
@@ -147,79 +250,65 @@ function mirrorReply() {
   }
 }
 
-// A batch of the transcript (see web/page_transcript.h): lines, the reply
-// as it stands, the reply's end.
+// A batch of the transcript (see web/page_transcript.h): lines, the
+// prompt's question, the reply as it stands, the reply's end.
 function hear(batch) {
+  const entry = newEntry();
   for (const call of batch.split('\n')) {
     switch (call[0]) {
       case 'L':
-        logLine(call.slice(1));
+        if (call.length > 1) {  // empty: a new screen, nothing to say
+          addLine(entry, call.slice(1));
+        }
+        break;
+      case 'Q':
+        question.textContent = call.slice(1);
         break;
       case 'R': {
         const gap = call.indexOf(' ');
         replyText = call.slice(gap + 1);
         replyCursor = Number(call.slice(1, gap));
+        if (!replySlot) {
+          replySlot = document.createElement('span');
+          replySlot.setAttribute('aria-live', 'off');
+          entry.appendChild(replySlot);
+        }
         mirrorReply();
         break;
       }
       case 'E':
-        logLine(replyText);
+        keepReply(replyText);
         replyText = '';
         replyCursor = 0;
+        question.textContent = '';
         mirrorReply();
+        makeAudioSoon();
         break;
       default:
         break;
     }
   }
+  if (entry.firstChild) {
+    log.appendChild(entry);
+    while (log.childElementCount > LOG_BATCHES) {
+      log.firstElementChild.remove();
+    }
+  }
 }
 
-// --- Fit to the window ------------------------------------------------------
+// --- Fit to the window, as it changes ----------------------------------------
 
-function linesBelow() {
-  return LINES_BELOW + (turn.hidden ? 0 : LINE);
-}
-
-function fits(size, width, height) {
-  return width <= window.innerWidth && height + linesBelow() * size <= window.innerHeight;
+// The screen's cell as laid out at `size` (the widget measures again).
+function laidOutCell(size) {
+  if (term.options.fontSize !== size) {
+    term.options.fontSize = size;
+  }
+  return [screenEl.offsetWidth / COLS, screenEl.offsetHeight / ROWS];
 }
 
 function fit() {
-  fitScreen();
-  // A window held upright that makes the screen too small to read is asked
-  // to turn; the line takes its place, and the screen fits again.
-  const wantTurn = term.options.fontSize < READABLE && window.innerHeight > window.innerWidth;
-  if (wantTurn !== !turn.hidden) {
-    turn.hidden = !wantTurn;
-    fitScreen();
-  }
-}
-
-// The largest font size (in half pixels) at which the whole screen and the
-// lines under it fit the window. Cells grow in proportion to the font, give
-// or take a rounding, so one estimate and a few steps down find it.
-function fitScreen() {
-  let size = term.options.fontSize;
-  const width = screenEl.offsetWidth;
-  const height = screenEl.offsetHeight;
-  if (width === 0 || height === 0) {
-    return;
-  }
-  const scale = Math.min(
-    window.innerWidth / width,
-    window.innerHeight / (height + linesBelow() * size),
-  );
-  let next = Math.max(4, Math.floor(size * scale * 2) / 2);
-  for (let step = 0; step < 12; ++step) {
-    if (next !== term.options.fontSize) {
-      term.options.fontSize = next;
-    }
-    if (next <= 4 || fits(next, screenEl.offsetWidth, screenEl.offsetHeight)) {
-      break;
-    }
-    next -= 0.5;
-  }
-  size = term.options.fontSize;
+  const size = chooseSize(term.options.fontSize, laidOutCell);
+  cell = laidOutCell(size);
   document.documentElement.style.setProperty('--cell-font', `${size}px`);
   placeCaret();
 }
@@ -228,16 +317,16 @@ window.addEventListener('resize', () => requestAnimationFrame(fit));
 if (window.visualViewport) {
   window.visualViewport.addEventListener('resize', () => requestAnimationFrame(fit));
 }
-fit();
 
 // --- The bell ----------------------------------------------------------------
 
 // As a terminal's: the bells due with one frame sound once, at one volume,
 // and a bell never sounds over the one before it. Browsers allow sound only
 // once the player has pressed a key or clicked; bells before that are
-// dropped, not saved up. The audio context is made after such a key has done
-// its work (at its release, or at a click), never in a key-down's way, and
-// kept suspended between bells so that it costs nothing.
+// dropped, not saved up. Making the audio context holds the page up for tens
+// of milliseconds, so it is made where no key waits for it: at the first
+// bell due, once its frame is painted, or when the page is idle after a
+// reply is sent. It is kept suspended between bells so that it costs nothing.
 const TONE = 0.17;  // seconds, with its fade
 const VOLUME = 0.06;
 let audio = null;
@@ -425,9 +514,7 @@ window.addEventListener('keydown', (e) => {
 for (const type of ['keyup', 'keypress']) {
   window.addEventListener(type, (e) => e.stopPropagation(), true);
 }
-// The sound is set up once the first key has done its work and the page is
-// idle: making an audio context holds the page up for tens of milliseconds,
-// which must not fall between a key and the frame that answers it.
+// After a reply is sent, the page sets up the sound while idle.
 function makeAudioSoon() {
   if (audio || !activated()) {
     return;
@@ -438,8 +525,6 @@ function makeAudioSoon() {
     setTimeout(makeAudio, 250);
   }
 }
-window.addEventListener('keyup', makeAudioSoon, true);
-window.addEventListener('pointerup', makeAudioSoon, true);
 
 field.addEventListener('input', (e) => {
   // Some phone keyboards send both a key-down and the text it typed: the
@@ -550,15 +635,25 @@ window.kradox = {
   },
 };
 
-// The game's WebAssembly, fetched by the page so that the line under the
-// screen can count the bytes as they come.
-async function fetchGame() {
-  const response = await fetch('kradox-fighter.wasm');
+// Thousands grouped with commas, as the loading line counts (no locale is
+// looked up on the way to the first screen).
+function grouped(n) {
+  return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+}
+
+// The game's WebAssembly, fetched by the page (index.html starts it, from
+// the preloaded response, compiling as the bytes arrive) so that the line
+// under the screen can count the bytes as they come. Where the browser
+// cannot compile it as it comes, it is compiled once it is all here.
+async function compileGame() {
+  const load = window.kradoxWasm
+    || fetch('kradox-fighter.wasm').then((r) => ({ response: r, compiled: null }));
+  const { response, compiled } = await load;
   if (!response.ok) {
     throw new Error(`the server answered ${response.status}`);
   }
   const total = Number(response.headers.get('Content-Length')) || 0;
-  const kb = (n) => Math.ceil(n / 1024).toLocaleString('en');
+  const kb = (n) => grouped(Math.ceil(n / 1024));
   const parts = [];
   let received = 0;
   const reader = response.body.getReader();
@@ -571,23 +666,16 @@ async function fetchGame() {
     received += value.length;
     progress.textContent = total ? ` ${kb(received)} of ${kb(total)} kB` : ` ${kb(received)} kB`;
   }
-  const bytes = new Uint8Array(received);
-  let at = 0;
-  for (const part of parts) {
-    bytes.set(part, at);
-    at += part.length;
-  }
-  return bytes;
+  const module = compiled && await compiled;
+  return module || WebAssembly.compile(await new Blob(parts).arrayBuffer());
 }
 
 async function start() {
-  if (typeof WebAssembly !== 'object') {
+  if (!compiling) {
     return;  // the line under the screen says so already
   }
   try {
-    const [{ default: createKradox }, wasm] = await Promise.all([
-      import('./kradox-fighter.js'), fetchGame()]);
-    const compiled = await WebAssembly.compile(wasm);
+    const compiled = await compiling;
     game = await createKradox({
       page,
       noInitialRun: true,
@@ -611,3 +699,14 @@ async function start() {
 }
 
 start();
+
+// After one visit the page plays with no network: the service worker keeps
+// the site's files. Registered once the page has loaded, so that it never
+// delays the first screen; a page opened from a file has no worker.
+if ('serviceWorker' in navigator) {
+  window.addEventListener('load', () => {
+    navigator.serviceWorker.register('service-worker.js').catch((err) => {
+      console.warn('The page cannot be kept for playing offline:', err);
+    });
+  });
+}
