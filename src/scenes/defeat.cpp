@@ -11,8 +11,6 @@ using script::Frame;
 using script::kFightLead;
 using script::kNoPicture;
 
-constexpr std::int16_t kClever = 5;
-constexpr std::int16_t kLastRefusal = 3;
 constexpr int kDefeatLead = 12;
 
 // The challenger's touch: the hero's head sparks ("*") and ends in goal.
@@ -203,7 +201,7 @@ SceneId splitsDefeat(Stage& s) {
 // Ends the game when a punishment is due, leaving the screen as it is;
 // prints nothing and does not pause.
 SceneId defeatCheck(Stage& s) {
-  if (s.game.cleverFlag == kClever || s.game.refusals == kLastRefusal) {
+  if (s.game.cleverFlag == script::kClever || s.game.refusals == script::kLastRefusal) {
     return SceneId::End;
   }
   return SceneId::Defeat;

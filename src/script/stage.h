@@ -148,8 +148,6 @@ class Stage {
   void waitForKey() { console_.waitForKey(); }
   void beep() { console_.beep(); }
 
-  console::Console& console() { return console_; }
-
  private:
   // A frame's art said by `description` alone (none: unsaid), then its captions.
   void pictureFrame(const Frame& f, std::string_view description);
@@ -162,10 +160,5 @@ class Stage {
 
 // The first branch whose reply equals `reply` exactly, else `otherwise`.
 SceneId choose(std::string_view reply, std::initializer_list<Branch> branches, SceneId otherwise);
-
-// True when `reply` is exactly `letter` (same length, same bytes).
-inline bool is(std::string_view reply, std::string_view letter) {
-  return reply == letter;
-}
 
 }  // namespace kradox::script

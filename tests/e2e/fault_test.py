@@ -242,6 +242,64 @@ def group_nonblocking():
         g.close()
 
 
+# Keys typed ahead at the end ----------------------------------------------------
+
+def fill_output(pty):
+    """Fills the pty's output side as a terminal that stops reading would
+    leave it: the game's next write waits."""
+    fd = os.open(os.ttyname(pty.slave), os.O_WRONLY | os.O_NONBLOCK | os.O_NOCTTY)
+    try:
+        # A write may be refused while a smaller one still fits, and the pty
+        # makes room a little later as it moves what it holds on to its
+        # master side: full once not even a byte fits for a while.
+        for size in (4096, 256, 1):
+            idle = 0
+            while idle < 10:
+                try:
+                    os.write(fd, b"\0" * size)  # NUL: a terminal shows nothing for it
+                    idle = 0
+                except BlockingIOError:
+                    idle += 1
+                    time.sleep(0.02)
+    finally:
+        os.close(fd)
+
+
+def group_type_ahead():
+    """Keys typed after the key that ends the game, while it is still
+    restoring the terminal (here its last write waits for a terminal that
+    has stopped reading), are dropped: the shell never runs them."""
+    g = Game()
+    try:
+        g.skip_to(NAME_PROMPT, reply=True)
+        g.answer("Grand Master Kradox")
+        g.wait_for("Do not even DARE to impersonate the Grand Master, weakling")
+        g.skip_to(MASTER_END)
+        quiet(g)
+        g.stalled = True
+        fill_output(g.pty)
+        g.send(b"x")
+        end = time.monotonic() + pty_game.WAIT
+        while writing(g.pid) is False and time.monotonic() < end:
+            time.sleep(0.02)
+        if writing(g.pid) is None:
+            time.sleep(1)  # the game reads the key at once and is then held up writing
+        check(g.proc.poll() is None, "the game ended without writing its last bytes")
+        check(pty_game.pending_input(g.pty.slave) == 0, "the game did not read the key")
+        typed = b"echo typed ahead\r"
+        g.send(typed)
+        time.sleep(0.1)
+        check(pty_game.pending_input(g.pty.slave) == len(typed),
+              "the keys typed ahead were read while the game was held up")
+        g.stalled = False
+        status = g.finish()
+        check(status == 0, "status %s" % status)
+        expect_restored(g)  # no input left unread
+        print("keys typed as the game ended: dropped")
+    finally:
+        g.close()
+
+
 # Refused before anything is touched -------------------------------------------
 
 def expect_refused(g, others, words):
@@ -2040,6 +2098,7 @@ GROUPS = {
     "flood": group_flood,
     "signals": group_signals,
     "nonblocking": group_nonblocking,
+    "type_ahead": group_type_ahead,
     "refusals": group_refusals,
     "job_control": group_job_control,
     "crash_report": group_crash_report,

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
-#include <sstream>
 
 #include "transcript/speakable.h"
 
@@ -68,34 +66,6 @@ void expectHeardAsShown(const Heard& h, bool described) {
         << "\"" << word << "\" is shown but not heard:\n"
         << screenText(h.screen);
   }
-}
-
-std::shared_ptr<int> checkSaidLinesStandOnScreen(SceneBench& bench) {
-  auto checked = std::make_shared<int>(0);
-  bench.platform.onBlock([&bench, checked](const console::VirtualPlatform::Block& b) {
-    std::string shown = screenText(b.screen);
-    std::replace(shown.begin(), shown.end(), '\n', ' ');
-    const auto& log = bench.platform.transcript();
-    const auto& lines = log.lines();
-    for (std::size_t i = log.screenStart(); i < lines.size(); ++i) {
-      const std::string& line = lines[i];
-      if (line.empty() || line.front() == '[') {
-        continue;
-      }
-      std::istringstream words(line);
-      std::string word;
-      std::size_t at = 0;
-      while (words >> word) {
-        at = shown.find(word, at);
-        ASSERT_NE(at, std::string::npos)
-            << "\"" << line << "\" is said but \"" << word << "\" does not follow on:\n"
-            << screenText(b.screen);
-        at += word.size();
-      }
-      ++*checked;
-    }
-  });
-  return checked;
 }
 
 }  // namespace kradox::testing
