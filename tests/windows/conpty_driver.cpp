@@ -441,9 +441,14 @@ bool playRoad(Game& game, const std::vector<KeyPress>& keys, bool tapShift) {
 }
 
 // Lines as a console of 80 columns shows them, trailing blanks dropped.
+// A prompt's mark and the reply after it share their row.
 std::vector<std::wstring> wrapped(const std::vector<std::string>& lines) {
   std::vector<std::wstring> rows;
-  for (const std::string& line : lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string line = lines[i];
+    if (line == "?" && i + 1 < lines.size()) {
+      line += " " + lines[++i];
+    }
     std::wstring w = glyphs(line);
     do {
       std::wstring row = w.substr(0, kCols);
@@ -686,14 +691,23 @@ int runCase(const std::string& name, const wchar_t* exe) {
     // last ones above the cursor.
     Shown got;
     for (std::size_t i = 0; i < v.stops.size(); ++i) {
-      const std::vector<std::wstring> want = wrapped(v.stops[i].said);
+      std::vector<std::string> saidThen = v.stops[i].said;
+      if (!saidThen.empty() && saidThen.back() == "?") {
+        saidThen.pop_back();  // the prompt's mark, on the cursor's row
+      }
+      const std::vector<std::wstring> want = wrapped(saidThen);
       const auto reached = [&](const Shown& s) {
+        // The rows above the cursor's: a reply is typed on its row.
         std::vector<std::wstring> above(s.rows.begin(), s.rows.begin() + s.row);
         const std::size_t n = std::min<std::size_t>({3, want.size(), above.size()});
         return n > 0 && std::equal(want.end() - static_cast<std::ptrdiff_t>(n), want.end(),
                                    above.end() - static_cast<std::ptrdiff_t>(n));
       };
       if (!waitFor(game, reached, false, 60, "the lines said")) {
+        std::printf("--- the last lines said by then\n");
+        for (std::size_t k = want.size() > 5 ? want.size() - 5 : 0; k < want.size(); ++k) {
+          std::printf("|%s\n", narrow(want[k]).c_str());
+        }
         return 1;
       }
       if (i + 1 == v.stops.size()) {
