@@ -107,4 +107,17 @@ std::optional<std::uint8_t> cp437FromCodepoint(char32_t codepoint) {
   return it->second;
 }
 
+void appendGlyphs(std::string& out, std::string_view text, bool utf8) {
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else if (utf8) {
+      out += cp437Glyph(byte);
+    } else {
+      out += cp437Nearest(byte);
+    }
+  }
+}
+
 }  // namespace kradox::ansi

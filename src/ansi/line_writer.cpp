@@ -11,16 +11,7 @@ constexpr std::string_view kEraseToEnd = "\x1b[K";
 }  // namespace
 
 void LineWriter::put(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out_ += c;
-    } else if (traits_.utf8) {
-      out_ += cp437Glyph(byte);
-    } else {
-      out_ += cp437Nearest(byte);
-    }
-  }
+  appendGlyphs(out_, text, traits_.utf8);
 }
 
 void LineWriter::back(std::size_t count) {

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <optional>
+#include <string>
 
 #include "cli/version.h"
 
@@ -15,10 +16,55 @@ Options failure(std::string why) {
   return o;
 }
 
+// The options that name a file, and where the name goes.
+struct FileOption {
+  std::string_view name;
+  std::optional<std::string> Options::*path;
+};
+
+constexpr FileOption kFileOptions[] = {
+    {"--record", &Options::recordPath},
+    {"--transcript", &Options::transcriptPath},
+};
+
+// The file option `arg` is, alone or with "=FILE"; none when it is another.
+const FileOption* fileOption(std::string_view arg) {
+  for (const FileOption& option : kFileOptions) {
+    if (arg.starts_with(option.name) &&
+        (arg.size() == option.name.size() || arg[option.name.size()] == '=')) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
 Options only(Options::Action action) {
   Options o;
   o.action = action;
   return o;
+}
+
+// espeak-ng's own range of rates.
+constexpr int kSlowestSpeech = 80;
+constexpr int kFastestSpeech = 450;
+
+// A whole number of words a minute within that range, digits only.
+bool readSpeechRate(std::string_view text, int& rate) {
+  if (text.empty() || text.size() > 3) {
+    return false;
+  }
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+    value = value * 10 + (c - '0');
+  }
+  if (value < kSlowestSpeech || value > kFastestSpeech) {
+    return false;
+  }
+  rate = value;
+  return true;
 }
 
 }  // namespace
@@ -29,6 +75,7 @@ Options parseOptions(std::span<const std::string_view> args) {
   // other argument is sound too.
   std::optional<Options::Action> asked;
   bool optionsEnded = false;
+  bool rateGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (optionsEnded || !arg.starts_with('-') || arg == "-") {
@@ -36,27 +83,39 @@ Options parseOptions(std::span<const std::string_view> args) {
     }
     if (arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--help" || arg == "--version") {
+    } else if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "-V") {
       if (!asked) {
-        asked = arg == "--help" ? Options::Action::Help : Options::Action::Version;
+        asked = arg == "--help" || arg == "-h" ? Options::Action::Help : Options::Action::Version;
       }
     } else if (arg == "--force") {
       o.force = true;
     } else if (arg == "--screen-reader") {
       o.screenReader = true;
-    } else if (arg.starts_with("--record=")) {
-      const std::string_view file = arg.substr(9);
-      if (file.empty()) {
-        return failure("option '--record' needs a file name");
+    } else if (arg == "--speech-rate" || arg.starts_with("--speech-rate=")) {
+      std::string_view wpm;
+      if (arg.size() > 13) {
+        wpm = arg.substr(14);
+      } else if (i + 1 < args.size()) {
+        wpm = args[++i];
       }
-      o.recordPath = std::string(file);
-    } else if (arg == "--record") {
-      // A word that looks like an option is not taken for the file: a
-      // forgotten name must not turn "--force" or "--help" into one.
-      if (i + 1 == args.size() || args[i + 1].starts_with('-') || args[i + 1].empty()) {
-        return failure("option '--record' needs a file name");
+      if (!readSpeechRate(wpm, o.speechRate)) {
+        return failure("option '--speech-rate' needs words a minute, from " +
+                       std::to_string(kSlowestSpeech) + " to " + std::to_string(kFastestSpeech));
       }
-      o.recordPath = std::string(args[++i]);
+      rateGiven = true;
+    } else if (const FileOption* file = fileOption(arg)) {
+      std::string_view name;
+      if (arg.size() > file->name.size()) {
+        name = arg.substr(file->name.size() + 1);
+      } else if (i + 1 < args.size() && !args[i + 1].starts_with('-')) {
+        // A word that looks like an option is not taken for the file: a
+        // forgotten name must not turn "--force" or "--help" into one.
+        name = args[++i];
+      }
+      if (name.empty()) {
+        return failure("option '" + std::string(file->name) + "' needs a file name");
+      }
+      o.*(file->path) = std::string(name);
     } else if (arg.starts_with("--help=") || arg.starts_with("--version=") ||
                arg.starts_with("--force=") || arg.starts_with("--screen-reader=")) {
       return failure("option '" + std::string(arg.substr(0, arg.find('='))) +
@@ -65,8 +124,14 @@ Options parseOptions(std::span<const std::string_view> args) {
       return failure("unknown option '" + std::string(arg) + "'");
     }
   }
-  if (o.force && !o.recordPath) {
-    return failure("option '--force' goes with '--record FILE'");
+  if (o.force && !o.recordPath && !o.transcriptPath) {
+    return failure("option '--force' goes with '--record FILE' or '--transcript FILE'");
+  }
+  if (o.recordPath && o.recordPath == o.transcriptPath) {
+    return failure("options '--record' and '--transcript' name the same file");
+  }
+  if (rateGiven && !o.screenReader) {
+    return failure("option '--speech-rate' goes with '--screen-reader'");
   }
   if (asked) {
     return only(*asked);
@@ -162,27 +227,40 @@ std::string printable(std::string_view text, bool utf8) {
 }
 
 std::string usageText() {
-  return "Usage: kradox-fighter [--screen-reader] [--record FILE [--force]]\n"
-         "       kradox-fighter --help | --version\n"
+  return "Usage: kradox-fighter [--screen-reader [--speech-rate WPM]]\n"
+         "                      [--record FILE] [--transcript FILE] [--force]\n"
+         "       kradox-fighter -h | --help | -V | --version\n"
          "A fighting game for the text terminal: type your name, then fight the\n"
          "challenger bout after bout, answering each prompt with a letter and Enter.\n"
          "It needs a terminal of at least 80 by 24 (any size with --screen-reader).\n"
          "\n"
          "  --record FILE  also record the game in FILE as an asciicast v2 recording\n"
          "                 (asciinema play FILE plays it back); FILE must not exist\n"
-         "  --force        with --record, replace FILE if it exists\n"
+         "  --transcript FILE\n"
+         "                 also write what the game says in FILE as plain text, one\n"
+         "                 line each (the lines --screen-reader shows); FILE must\n"
+         "                 not exist\n"
+         "  --force        replace the FILE of --record or --transcript if it exists\n"
          "  --screen-reader\n"
          "                 say the game as plain lines, for a screen reader: the\n"
          "                 pictures described in words, no cursor moves, in a\n"
          "                 terminal of any size\n"
-         "  --help         show this help and exit\n"
-         "  --version      show the version and exit\n"
+         "  --speech-rate WPM\n"
+         "                 with --screen-reader, a pause lasts until what it follows\n"
+         "                 could be said at WPM words a minute (default 175)\n"
+         "  -h, --help     show this help and exit\n"
+         "  -V, --version  show the version and exit\n"
          "\n"
          "The keys, the rules and the exit status: man 6 kradox-fighter\n";
 }
 
 std::string versionText() {
-  return "kradox-fighter " KRADOX_VERSION "\n";
+  return "kradox-fighter " KRADOX_VERSION
+         "\n"
+         "Copyright (c) 2026 the Kradox Fighter authors\n"
+         "License: MIT <https://opensource.org/licenses/MIT>\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace kradox::cli

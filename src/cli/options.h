@@ -11,19 +11,24 @@ namespace kradox::cli {
 struct Options {
   enum class Action { Play, Help, Version, Fail };
   Action action = Action::Play;
-  // The file to record the game in (--record), and whether it may be
-  // replaced (--force).
+  // The file to record the game in (--record), the file to write its
+  // transcript in (--transcript), and whether they may be replaced (--force).
   std::optional<std::string> recordPath;
+  std::optional<std::string> transcriptPath;
   bool force = false;
   // The game said as plain lines for a screen reader (--screen-reader).
   bool screenReader = false;
+  // With --screen-reader, the listener's rate in words a minute
+  // (--speech-rate WPM): a pause lasts until what it follows could be said.
+  int speechRate = 175;
   // For Fail: the one line that names the problem (no program name, no
   // line end).
   std::string error;
 };
 
 // Reads the arguments after the program's name, left to right, GNU-style:
-// long options, "--record FILE" or "--record=FILE", "--" ends the options.
+// long options, "--record FILE" or "--record=FILE" (--transcript alike), -h
+// and -V for --help and --version, "--" ends the options.
 // Any wrong argument refuses the whole line, wherever --help or --version
 // stands; when all are sound, the first of those two is done. Pure: it
 // neither looks at files nor prints.

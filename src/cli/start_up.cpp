@@ -7,6 +7,7 @@
 #include "console/generator.h"
 #include "record/asciicast.h"
 #include "record/recording_platform.h"
+#include "record/transcript_platform.h"
 #include "scenes/scenes.h"
 #include "script/runner.h"
 
@@ -30,33 +31,96 @@ void sayError(System& system, const std::string& message) {
   system.writeError("kradox-fighter: " + printable(message, system.utf8()));
 }
 
-std::unique_ptr<GameFile> createRecording(const Options& options, System& system,
-                                          std::string& whyNot) {
+std::string recordingHeader(System& system) {
   record::CastHeader header;
   header.width = console::Screen::kCols;
   header.height = console::Screen::kRows;
   header.timestamp = system.unixSeconds();
   header.title = "Kradox Fighter";
   header.term = system.terminalType();
-  return system.createFile(*options.recordPath, options.force, record::castHeader(header), whyNot);
+  return record::castHeader(header);
 }
 
-// Plays one game on the console, the recording beside it if there is one.
-void play(const Options& options, console::Platform& console, GameFile* file) {
+// The files the game writes while it plays, each made before anything else
+// is touched and given up together when the game does not start.
+struct GameFiles {
+  std::unique_ptr<GameFile> recording;
+  std::unique_ptr<GameFile> transcript;
+
+  void discard() {
+    for (GameFile* file : {recording.get(), transcript.get()}) {
+      if (file) {
+        file->discard();
+      }
+    }
+  }
+};
+
+// Makes the files the options ask for; false, with the line saying why,
+// when one is refused (and nothing of the others stays).
+bool createFiles(const Options& options, System& system, GameFiles& files, std::string& whyNot) {
+  if (options.recordPath) {
+    files.recording =
+        system.createFile(*options.recordPath, options.force, recordingHeader(system), whyNot);
+    if (!files.recording) {
+      return false;
+    }
+  }
+  if (options.transcriptPath) {
+    files.transcript = system.createFile(*options.transcriptPath, options.force, "", whyNot);
+    if (!files.transcript) {
+      files.discard();
+      return false;
+    }
+  }
+  return true;
+}
+
+// The game starts: the files take their names, or none keeps one.
+bool commitFiles(GameFiles& files, std::string& whyNot) {
+  for (GameFile* file : {files.recording.get(), files.transcript.get()}) {
+    if (file && !file->commit(whyNot)) {
+      files.discard();
+      return false;
+    }
+  }
+  return true;
+}
+
+// Plays one game on the console, the recording and the transcript beside it
+// if there are any.
+void play(const Options& options, console::Platform& console, GameFiles& files) {
   std::optional<record::RecordingPlatform> recorder;
+  std::optional<record::TranscriptPlatform> transcriber;
   console::Platform* platform = &console;
-  if (file) {
+  if (GameFile* file = files.recording.get()) {
     recorder.emplace(
-        console, [file](std::string_view line) { return file->append(line); },
+        *platform, [file](std::string_view line) { return file->append(line); },
         options.screenReader ? record::RecordingPlatform::Shows::Lines
                              : record::RecordingPlatform::Shows::Screen);
     platform = &*recorder;
   }
+  if (GameFile* file = files.transcript.get()) {
+    transcriber.emplace(*platform, [file](std::string_view line) { return file->append(line); });
+    platform = &*transcriber;
+  }
   console::Generator generator;
   console::Console screen(*platform, generator);
+  if (options.screenReader) {
+    // No screen keeps time for a listener: pauses wait for the voice.
+    screen.paceSpeech(options.speechRate);
+  }
   script::Runner runner(screen, scenes::sceneTable());
   // Every ending, the break and the end of input alike, exits with 0.
   runner.run();
+}
+
+// A slow reader is waited for, for a few seconds; a file that stopped
+// during the game is named on the standard error.
+void finishFile(System& system, GameFile* file, const char* what, const std::string& path) {
+  if (file && !file->finish()) {
+    sayError(system, std::string("the ") + what + " in '" + path + "' stopped: " + file->failure());
+  }
 }
 
 }  // namespace
@@ -79,34 +143,38 @@ int startUp(std::span<const std::string_view> args, System& system) {
   }
 
   std::string whyNot;
-  std::unique_ptr<GameFile> file;
-  if (options.recordPath) {
-    file = createRecording(options, system, whyNot);
-    if (!file) {
-      sayError(system, whyNot);
-      return kUsage;
-    }
-  }
-  auto console = system.openConsole(options.screenReader, whyNot);
-  if (!console) {
-    if (file) {
-      file->discard();
-    }
-    sayError(system, whyNot);
-    return kNoConsole;
-  }
-  // The game starts: only now does the recording take its name.
-  if (file && !file->commit(whyNot)) {
-    console.reset();
-    file->discard();
+  GameFiles files;
+  if (!createFiles(options, system, files, whyNot)) {
     sayError(system, whyNot);
     return kUsage;
   }
-  play(options, *console, file.get());
-  // The console is given back before a slow recording's reader is waited for.
+  whyNot = system.consoleRefusal(options.screenReader);
+  if (!whyNot.empty()) {
+    files.discard();
+    sayError(system, whyNot);
+    return kNoConsole;
+  }
+  // The game starts: only now do the files take their names, before the
+  // console is touched, so that a name lost meanwhile is said on a terminal
+  // as it was found.
+  if (!commitFiles(files, whyNot)) {
+    sayError(system, whyNot);
+    return kUsage;
+  }
+  auto console = system.openConsole(options.screenReader, whyNot);
+  if (!console) {
+    files.discard();
+    sayError(system, whyNot);
+    return kNoConsole;
+  }
+  play(options, *console, files);
+  // The console is given back before a slow reader is waited for.
   console.reset();
-  if (file && !file->finish()) {
-    sayError(system, "the recording in '" + *options.recordPath + "' stopped: " + file->failure());
+  if (options.recordPath) {
+    finishFile(system, files.recording.get(), "recording", *options.recordPath);
+  }
+  if (options.transcriptPath) {
+    finishFile(system, files.transcript.get(), "transcript", *options.transcriptPath);
   }
   return 0;
 }

@@ -10,8 +10,9 @@
 
 namespace kradox::cli {
 
-// A file the game writes while it plays (the recording): made and headed
-// before the console is touched, named only when the game starts.
+// A file the game writes while it plays (the recording, the transcript):
+// made and headed before the console is touched, named only when the game
+// starts.
 class GameFile {
  public:
   virtual ~GameFile() = default;
@@ -26,7 +27,8 @@ class GameFile {
   // few seconds at most. False when some was left out.
   virtual bool finish() = 0;
   // The game never started: nothing of the file stays, and a name it would
-  // replace is left as it was.
+  // replace is left as it was. After commit(), the name is removed again if
+  // it still names this file (what it replaced is gone).
   virtual void discard() = 0;
   // Why the file stopped; empty while it has not.
   virtual std::string failure() const = 0;
@@ -55,6 +57,14 @@ class System {
   // a file another game writes in, one that cannot be written).
   virtual std::unique_ptr<GameFile> createFile(const std::string& path, bool replace,
                                                std::string_view header, std::string& whyNot) = 0;
+  // Why there is no console to play in (as openConsole would say), found
+  // without touching it; empty when there may be one. Asked before the
+  // game's files take their names, so that a refusal leaves them as they
+  // were; a system that cannot tell returns empty.
+  virtual std::string consoleRefusal(bool lines) {
+    (void)lines;
+    return {};
+  }
   // Takes the console for the game, showing its screen or, with `lines`,
   // the transcript's lines. Nothing, with why, when there is none to play in.
   virtual std::unique_ptr<console::Platform> openConsole(bool lines, std::string& whyNot) = 0;
@@ -73,7 +83,8 @@ inline constexpr int kUsage = 2;
 
 // Reads the arguments after the program's name and does what they ask: the
 // help, the version, or a whole game on `system`'s console (blocks until it
-// ends). Returns the exit status.
+// ends), with its recording and its transcript when asked for. Every refusal
+// comes before the console is touched. Returns the exit status.
 int startUp(std::span<const std::string_view> args, System& system);
 
 }  // namespace kradox::cli

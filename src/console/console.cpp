@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <string>
 
 namespace kradox::console {
@@ -13,7 +14,8 @@ Console::Console(Platform& platform, RandomSource& random)
     : platform_(platform),
       random_(random),
       clock_(platform),
-      transcript_(platform.transcriptSink()) {}
+      speech_(platform, platform.transcriptSink()),
+      transcript_(speech_.sink()) {}
 
 void Console::clear() {
   // Output that was never shown (a line printed right before the clear) is
@@ -161,6 +163,11 @@ void Console::pause(std::int32_t seconds) {
   std::optional<Micros> deadline;
   if (!waitsForKeyOnly(seconds)) {
     deadline = clock_.pauseDeadline(seconds);
+    if (speech_.counting()) {
+      // What the pause follows is said first, so that it is counted.
+      transcript_.flush();
+      deadline = std::max(*deadline, speech_.doneAt());
+    }
   }
   // A wake-up with no key before the deadline (a resize, a signal) waits on.
   while (!awaitPress(deadline)) {

@@ -12,6 +12,7 @@
 #include "console/platform.h"
 #include "console/random_source.h"
 #include "console/screen.h"
+#include "console/speech_pace.h"
 #include "transcript/transcript.h"
 
 namespace kradox::console {
@@ -55,6 +56,11 @@ class Console {
   // press after the call, whichever is first; the key stays queued. Outside
   // 1 to 131071 it only waits for a key.
   void pause(std::int32_t seconds);
+  // From now on a timed pause also lasts until what was said before it could
+  // have been heard by a voice at `wordsPerMinute` (0: pauses keep their own
+  // length); a key press still ends it. For a listener who has no screen to
+  // keep time with.
+  void paceSpeech(double wordsPerMinute) { speech_.setRate(wordsPerMinute); }
   // Waits for the next key press (even with keys queued); the key stays queued.
   void waitForKey();
   // Sounds the bell once; the cursor does not move.
@@ -102,6 +108,7 @@ class Console {
   Platform& platform_;
   RandomSource& random_;
   Clock clock_;
+  SpeechPace speech_;  // before the transcript, which says its lines through it
   transcript::Transcript transcript_;
   Screen screen_;
   std::deque<KeyPress> queue_;

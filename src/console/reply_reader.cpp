@@ -29,6 +29,84 @@ Place advance(Place start, std::size_t count) {
   return p;
 }
 
+// The reply line being edited: its bytes, the edit position and the mode.
+struct Edit {
+  std::string line;
+  std::size_t pos = 0;
+  bool insert = false;
+};
+
+enum class Edited {
+  Changed,  // the line or the edit position moved: draw it again
+  Same,     // nothing to draw
+  Refused,  // the bell: a full line, or a key that does not edit
+};
+
+// What an editing key (anything but Enter and the break keys) does to `e`.
+Edited applyKey(Edit& e, KeyPress k) {
+  switch (k.key) {
+    case Key::Char:
+      if (e.pos == e.line.size() || e.insert) {
+        if (e.line.size() >= Console::kMaxReply) {
+          return Edited::Refused;
+        }
+        e.line.insert(e.line.begin() + static_cast<std::ptrdiff_t>(e.pos),
+                      static_cast<char>(k.byte));
+      } else {
+        e.line[e.pos] = static_cast<char>(k.byte);
+      }
+      ++e.pos;
+      return Edited::Changed;
+    case Key::Backspace:
+      if (e.pos == 0) {
+        return Edited::Same;
+      }
+      e.line.erase(--e.pos, 1);
+      return Edited::Changed;
+    case Key::Delete:
+      if (e.pos == e.line.size()) {
+        return Edited::Same;
+      }
+      e.line.erase(e.pos, 1);
+      return Edited::Changed;
+    case Key::Left:
+      if (e.pos == 0) {
+        return Edited::Same;
+      }
+      --e.pos;
+      return Edited::Changed;
+    case Key::Right:
+      if (e.pos == e.line.size()) {
+        return Edited::Same;
+      }
+      ++e.pos;
+      return Edited::Changed;
+    case Key::Home:
+      e.pos = 0;
+      return Edited::Changed;
+    case Key::End:
+      e.pos = e.line.size();
+      return Edited::Changed;
+    case Key::Escape:
+      e.line.clear();
+      e.pos = 0;
+      return Edited::Changed;
+    case Key::Insert:
+      e.insert = !e.insert;
+      return Edited::Same;
+    case Key::Up:
+    case Key::Down:
+    case Key::Other:
+      return Edited::Refused;
+    case Key::Enter:
+    case Key::CtrlC:
+    case Key::CtrlBreak:
+    case Key::Modifier:
+      break;
+  }
+  return Edited::Same;
+}
+
 constexpr std::string_view kBreak = "*Break*";
 constexpr std::string_view kReturnToSystem = "Hit any key to return to system";
 constexpr Micros kBreakDelay = 250'000;
@@ -52,9 +130,7 @@ KeyPress Console::nextReplyKey() {
 std::optional<std::string> Console::readLine() {
   writeText("? ");
   transcript_.replyOpened();
-  std::string line;
-  std::size_t pos = 0;
-  bool insert = false;
+  Edit e;
   Place start{screen_.row, screen_.col};
 
   // Writes the line from its start, blanks what an older, longer line left,
@@ -62,102 +138,51 @@ std::optional<std::string> Console::readLine() {
   auto redraw = [&](std::size_t shownBefore) {
     screen_.row = start.row;
     screen_.col = start.col;
-    const std::size_t width = std::max(line.size(), shownBefore);
+    const std::size_t width = std::max(e.line.size(), shownBefore);
     for (std::size_t i = 0; i < width; ++i) {
       if (screen_.col == Screen::kPendingWrap && screen_.row == Screen::kScrollBottom) {
         --start.row;  // the line end before this byte scrolls the screen
       }
-      writeByte(i < line.size() ? static_cast<std::uint8_t>(line[i]) : ' ');
+      writeByte(i < e.line.size() ? static_cast<std::uint8_t>(e.line[i]) : ' ');
     }
-    transcript_.replyChanged(line, pos);
-    const Place at = advance(start, pos);
+    transcript_.replyChanged(e.line, e.pos);
+    const Place at = advance(start, e.pos);
     screen_.row = at.row;
     screen_.col = at.col;
-    if (pos < line.size() && at.col == Screen::kPendingWrap) {
+    if (e.pos < e.line.size() && at.col == Screen::kPendingWrap) {
       screen_.row = at.row + 1;
       screen_.col = 1;
     }
   };
   auto toEnd = [&] {
-    const Place end = advance(start, line.size());
+    const Place end = advance(start, e.line.size());
     screen_.row = end.row;
     screen_.col = end.col;
   };
 
   for (;;) {
-    screen_.cursorShape = insert ? CursorShape::HalfBlock : CursorShape::Underline;
+    screen_.cursorShape = e.insert ? CursorShape::HalfBlock : CursorShape::Underline;
     const KeyPress k = nextReplyKey();
-    const std::size_t shown = line.size();
-    switch (k.key) {
-      case Key::Char:
-        if (pos == line.size() || insert) {
-          if (line.size() >= kMaxReply) {
-            platform_.bell();
-            break;
-          }
-          line.insert(line.begin() + static_cast<std::ptrdiff_t>(pos), static_cast<char>(k.byte));
-        } else {
-          line[pos] = static_cast<char>(k.byte);
-        }
-        ++pos;
+    if (k.key == Key::Enter) {
+      screen_.cursorShape = CursorShape::Hidden;
+      toEnd();
+      lineEnd();
+      transcript_.replyEnded();
+      return cleanReply(e.line);
+    }
+    if (k.key == Key::CtrlC) {
+      toEnd();
+      breakProgram();
+    }
+    const std::size_t shown = e.line.size();
+    switch (applyKey(e, k)) {
+      case Edited::Changed:
         redraw(shown);
         break;
-      case Key::Enter:
-        screen_.cursorShape = CursorShape::Hidden;
-        toEnd();
-        lineEnd();
-        transcript_.replyEnded();
-        return cleanReply(line);
-      case Key::Backspace:
-        if (pos > 0) {
-          line.erase(--pos, 1);
-          redraw(shown);
-        }
-        break;
-      case Key::Delete:
-        if (pos < line.size()) {
-          line.erase(pos, 1);
-          redraw(shown);
-        }
-        break;
-      case Key::Left:
-        if (pos > 0) {
-          --pos;
-          redraw(shown);
-        }
-        break;
-      case Key::Right:
-        if (pos < line.size()) {
-          ++pos;
-          redraw(shown);
-        }
-        break;
-      case Key::Home:
-        pos = 0;
-        redraw(shown);
-        break;
-      case Key::End:
-        pos = line.size();
-        redraw(shown);
-        break;
-      case Key::Escape:
-        line.clear();
-        pos = 0;
-        redraw(shown);
-        break;
-      case Key::Insert:
-        insert = !insert;
-        break;
-      case Key::CtrlC:
-        toEnd();
-        breakProgram();
-      case Key::Up:
-      case Key::Down:
-      case Key::Other:
+      case Edited::Refused:
         platform_.bell();
         break;
-      case Key::CtrlBreak:
-      case Key::Modifier:
+      case Edited::Same:
         break;
     }
   }

@@ -49,8 +49,14 @@ void VirtualPlatform::present(const Screen& screen) {
 
 KeyWait VirtualPlatform::waitKey(std::optional<Micros> deadline) {
   const bool blocks = !deadline || *deadline > now_;
-  if (blocks && hook_) {
-    hook_(Block{now_, deadline, shown_});
+  if (blocks) {
+    const Block block{now_, deadline, shown_};
+    for (const auto& watcher : watchers_) {
+      watcher(block);
+    }
+    if (hook_) {
+      hook_(block);
+    }
   }
   auto first = timed_.begin();
   if (first != timed_.end() && first->first <= now_) {

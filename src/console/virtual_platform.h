@@ -45,6 +45,12 @@ class VirtualPlatform final : public Platform {
   // Called each time the console blocks, before the wait is decided, with the
   // screen it shows; it may script more keys.
   void onBlock(std::function<void(const Block&)> hook) { hook_ = std::move(hook); }
+  // Also called each time the console blocks, before the `onBlock` hook, for
+  // the whole life of the platform: a check every test keeps, which no test's
+  // own hook replaces.
+  void watchBlocks(std::function<void(const Block&)> watcher) {
+    watchers_.push_back(std::move(watcher));
+  }
 
   Micros now() const { return now_; }
   const Screen& shown() const { return shown_; }
@@ -85,6 +91,7 @@ class VirtualPlatform final : public Platform {
   std::multimap<Micros, Timed> timed_;
   std::deque<KeyPress> answers_;
   std::function<void(const Block&)> hook_;
+  std::vector<std::function<void(const Block&)>> watchers_;
   Screen shown_;
   int bells_ = 0;
   int presents_ = 0;

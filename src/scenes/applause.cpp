@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 4> kCheers = {
     "                Phwoar! Great skills!",
 };
 
-constexpr std::string_view kApplause = "The crowd cheers, line after line, all over the screen";
+constexpr std::string_view kApplause = "The crowd cheers all over the screen";
 constexpr std::string_view kCheer = "Phwoar! Great skills!";
 
 constexpr std::int16_t kPraiseWin = 5;

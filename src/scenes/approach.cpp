@@ -24,8 +24,7 @@ constexpr Frame kMissed = {kFightLead, R"(
                                  o   O   -You Missed!
                                 (1)_[8]
                                 /   / \)",
-                           1, "The hero kicks across the gap and misses; the challenger jeers",
-                           "You Missed!"};
+                           1, "The hero kicks across the gap", "You Missed!"};
 
 // The hero drops a row into the splits; the challenger stands a column on.
 constexpr Frame kSplits = {kFightLead, R"(

@@ -13,6 +13,7 @@ namespace {
 using script::Frame;
 using script::kFightLead;
 using script::kNoPause;
+using script::kNoPicture;
 using script::kTallLead;
 
 // The flag that turns the challenger's block into his counter attack.
@@ -41,7 +42,7 @@ constexpr Frame kBlock = {kFightLead, R"(
                                  (1)/[8)
                                  /   / \
                       Oh No! He's blocked!!!(?))",
-                          1, "The hero kicks and the challenger blocks it with his guard",
+                          1, "The challenger's guard meets the hero's kick",
                           "Oh No! He's blocked!!!(?)"};
 
 constexpr std::string_view kCounterLine =
@@ -54,49 +55,40 @@ constexpr Frame kKnockout[] = {
     {kFightLead, R"(
                                   o  _O
                                  )" "\xAA" R"(1)/[8]
-                                 /   / \)", 1,
-     "Fist raised, the hero kicks high at the challenger's head"},
+                                 /   / \)", 1},
     {kFightLead, R"(
                                   o  _      O
                                  )" "\xAA" R"(1)/[8]
-                                 /   / \)", 1,
-     "The challenger's head flies off up and to the right"},
+                                 /   / \)", 1},
     {kFightLead, R"(
                                   o
                                  )" "\xAA" R"(1)_[8]    O
-                                 /   / \)", 1,
-     "The hero's leg swings level as the head falls"},
+                                 /   / \)", 1},
     {kFightLead, R"(
                                   o
                                  )" "\xAA" R"(1)_   [8]
-                                 /     / \ O)", 1,
-     "The head lands on the ground; the headless body staggers away"},
+                                 /     / \ O)", 1},
     {kFightLead, R"(
                                   o
                                  )" "\xAA" R"(1)_
-                                 /         O _[8]_)", 1,
-     "The headless body falls down beside the head"},
+                                 /         O _[8]_)", 1},
     {kFightLead, R"(
                                   o          _[8]_
                                  )" "\xAA" R"(1)
-                                 / \       O)", 1,
-     "The hero stands, fist still raised; the headless body springs up"},
+                                 / \       O)", 1},
     {kFightLead, R"(
                                   o
                                  (1)         _[8]_
-                                 / \       O)", 1,
-     "The hero lowers his fist; the body drops again"},
+                                 / \       O)", 1},
     {kTallLead, R"(
                                  \o/
                                   1
                                  / \
-                                           O _[8]_)", 1,
-     "The hero leaps for joy beside the challenger's body and head"},
+                                           O _[8]_)", 1},
     {kFightLead, R"(
                                   o
                                  (1)
-                                /   \      O _[8]_)", kNoPause,
-     "The hero stands with legs wide apart beside the body and the head"},
+                                /   \      O _[8]_)", kNoPause},
 };
 // clang-format on
 
@@ -106,32 +98,32 @@ constexpr Frame kTearOut[] = {
                                   o O
                                  (1-8)
                                  / \/\)",
-     1, "The hero seizes the challenger by the body"},
+     1},
     {kFightLead, R"(
                                   o O
                                  (18 )
                                  / \\\)",
-     1, "The hero pulls the challenger's body against his own"},
+     1},
     {kFightLead, R"(
                                 o   O
                                (18   )
                                / \  \\)",
-     1, "The hero steps back, tearing the body out of the challenger"},
+     1},
     {kFightLead, R"(
                                 o/8 O
                                (1    )
                                / \  /\)",
-     3, "The hero holds the torn-out body up; the rest still stands"},
+     3},
     {kFightLead, R"(
                                 o/8   O
                                (1     )
                                / \  //)",
-     1, "The challenger's head, arm and legs topple away"},
+     1},
     {kFightLead, R"(
                                 o/8
                                (1      O
                                / \    ___)",
-     1, "The head, arm and legs lie on the ground; the hero holds the body up"},
+     1},
 };
 
 // The splits, the head butt and the send-off.
@@ -140,37 +132,37 @@ constexpr Frame kHastaLaVista[] = {
                                  o  O
                                 (1){8]
                                 / \/ \)",
-     1, "The two fighters stand face to face, touching"},
+     1},
     {kFightLead, R"(
                                     O
                                 o  {8]
                               _(1)_/ \)",
-     1, "The hero drops into the splits under the challenger"},
+     1},
     {kFightLead, R"(
                                     O
                                   o{8]
                               _(1)_/ \)",
-     1, "The hero head-butts the challenger's body"},
+     1},
     {kFightLead, R"(
                                     O
                                   o {8]
                               _(1)_/ \)",
-     1, "The challenger's body is pushed to the right"},
+     1},
     {kFightLead, R"(
                                     O
                                   o   {8]
                               _(1)_/ \)",
-     1, "The body is knocked away from the challenger's head and legs"},
+     1},
     {kFightLead, R"(
                                  o
                                 (1) O
                                 / \/ \ {8])",
-     1, "The hero stands up; the challenger's body lies on the ground"},
+     1},
     {kFightLead, R"(
                  Hasta La Vista- o
                                 \1)
                                 / \/ \ {8]_O_)",
-     1, "The hero raises an arm over the fallen challenger and speaks", "Hasta La Vista"},
+     1, kNoPicture, "Hasta La Vista"},
 };
 
 // A shot from the hero's head takes the challenger's off.
@@ -179,47 +171,47 @@ constexpr Frame kProjectile[] = {
                                 o   O
                                (1) {8]
                                / \ / \)",
-     1, "The two fighters stand face to face, close"},
+     1},
     {kFightLead, R"(
                               o     O
                              (1)   {8]
                              / \   / \)",
-     1, "The hero steps back"},
+     1},
     {kFightLead, R"(
                               o-    O
                              (1)   {8]
                              / \   / \)",
-     1, "A shot appears beside the hero's head"},
+     1},
     {kFightLead, R"(
                                o-   O
                              (1)   {8]
                              / \   / \)",
-     1, "The hero leans forward, the shot at his head"},
+     1},
     {kFightLead, R"(
                                o -  O
                              (1)   {8]
                              / \   / \)",
-     1, "The shot flies across the gap"},
+     1},
     {kFightLead, R"(
                                o   -*
                              (1)   {8]
                              / \   / \)",
-     1, "The shot strikes the challenger's head, which bursts"},
+     1},
     {kFightLead, R"(
                                o        -
                              (1)   {8]
                              / \   / \)",
-     1, "The shot flies on; the challenger's head is gone"},
+     1},
     {kFightLead, R"(
                                o                -
                              (1)
                              / \  _{8]_)",
-     1, "The shot flies away; the headless body falls to the ground"},
+     1},
     {kFightLead, R"(
                    Woo-hoo!-  o
                              \1/
                              / \  _{8]_ -D'oh!)",
-     4, "The hero raises both arms and cheers; the fallen challenger groans", "Woo-hoo!\nD'oh!"},
+     4, kNoPicture, "Woo-hoo!\nD'oh!"},
 };
 
 // The challenger rises, turns over and shrinks to a baby.
@@ -229,27 +221,26 @@ constexpr Frame kWhoomph[] = {
                          Die! -o   [8]
                               (1)  / \
                               / \)",
-     1, "The challenger rises above the hero, arms raised; the hero shouts", "Die!"},
+     1, kNoPicture, "Die!"},
     {kTallLead, R"(
                                    \ /
                                o   whoomph!
                               (1)  / \
                               / \   O)",
-     1, "The challenger turns upside down in the air", "whoomph!"},
+     1, kNoPicture, "whoomph!"},
     {kTallLead, R"(
                                         \o/
                                o        / \
                               (1)
                               / \)",
-     1, "The challenger has shrunk to a small figure, high on the right"},
+     1},
     {kFightLead, R"(
                                o
                               (1)       \o/ -Waaaaaaah!
                               / \       / \
 
                              BABILITY !!!!)",
-     1, "The challenger, now a baby, stands beside the hero and wails",
-     "Waaaaaaah!\nBABILITY !!!!"},
+     1, kNoPicture, "Waaaaaaah!\nBABILITY !!!!"},
 };
 
 // The hero's kiss chases the challenger off the screen.
@@ -260,45 +251,38 @@ constexpr Frame kKiss[] = {
                                / \  / \
 
                           FLAMBOYO MODE)",
-     2, "The hero opens his arms to the shocked challenger and speaks",
-     "Want a kiss, big boy?\nFLAMBOYO MODE"},
+     2, kNoPicture, "Want a kiss, big boy?\nFLAMBOYO MODE"},
     {kFightLead, R"(
                                 o    o - Hellllllllp!!!
                                 1=   8=
                                 |\   |\)",
-     1, "The challenger flees to the right crying out, the hero after him", "Hellllllllp!!!"},
+     1, kNoPicture, "Hellllllllp!!!"},
     {kFightLead, R"(
                                  o     o
                                  1=    8=
                                 /|    /|)",
-     1, "The hero chases the challenger to the right"},
+     1},
     {kFightLead, R"(
                                   o      o
                                   1=     8=
                                   |\     |\)",
-     1, "The chase goes on to the right"},
+     1},
     {kFightLead, R"(
                                   o        o
                                  <1>       8=
                                  / \      /|)",
-     1, "The hero stops and opens his arms; the challenger runs on"},
+     1},
     {kFightLead, R"(
        Ooh! He IS a naughty boy-  o          o
                                  <1>         8=
                                  / \         |\)",
-     1, "The hero calls after the fleeing challenger", "Ooh! He IS a naughty boy"},
+     1, kNoPicture, "Ooh! He IS a naughty boy"},
     {kFightLead, R"(
                                   o            o
                                  <1>           8=
                                  / \          /|)",
-     kNoPause, "The challenger runs on; the hero stands with open arms"},
+     kNoPause},
 };
-
-void play(Stage& s, std::span<const Frame> frames) {
-  for (const Frame& f : frames) {
-    s.frame(f);
-  }
-}
 
 }  // namespace
 
@@ -316,7 +300,7 @@ SceneId attackResolution(Stage& s) {
 
 // Nine frames, 8 s without keys; the last one stands for the applause's first pause.
 SceneId knockout(Stage& s) {
-  play(s, kKnockout);
+  s.animation("The hero kicks the challenger's head off, then leaps for joy", kKnockout);
   return SceneId::ApplauseAfterPause;
 }
 
@@ -334,35 +318,35 @@ SceneId blocked(Stage& s) {
 
 // Six frames, 8 s without keys.
 SceneId tearOut(Stage& s) {
-  play(s, kTearOut);
+  s.animation("The hero tears the challenger's body out; head, arm and legs topple", kTearOut);
   return SceneId::Applause;
 }
 
 // A second's wait, seven frames, then the scroll-off leaves the screen blank.
 SceneId hastaLaVista(Stage& s) {
   s.pause(1);
-  play(s, kHastaLaVista);
+  s.animation("From the splits the hero head-butts the challenger's body away", kHastaLaVista);
   s.scrollOff();
   return SceneId::Applause;
 }
 
 // Nine frames, 12 s without keys, then the scroll-off leaves the screen blank.
 SceneId projectile(Stage& s) {
-  play(s, kProjectile);
+  s.animation("The hero's shot bursts the challenger's head; the body falls", kProjectile);
   s.scrollOff();
   return SceneId::Applause;
 }
 
 // Four frames, 4 s without keys.
 SceneId whoomph(Stage& s) {
-  play(s, kWhoomph);
+  s.animation("The challenger flips in the air and shrinks into a baby", kWhoomph);
   return SceneId::Applause;
 }
 
 // Seven frames, 7 s without keys; the last has no pause, so the applause
 // prints straight under it.
 SceneId kiss(Stage& s) {
-  play(s, kKiss);
+  s.animation("The hero opens his arms; the challenger flees, the hero after him", kKiss);
   return SceneId::Applause;
 }
 

@@ -8,6 +8,7 @@ namespace {
 using script::Frame;
 using script::kFightLead;
 using script::kMasterStance;
+using script::kNoPicture;
 
 constexpr Frame kAnnouncement = {kFightLead, R"(
                    You have proved yourself a worthy fighter.
@@ -35,19 +36,18 @@ constexpr std::string_view kQuestion = R"(
 // ("-Damn. " ends in a blank in the script; a blank at the end of a row looks
 // the same as none, so the art leaves it out.)
 constexpr Frame kEncounter[] = {
-    {kFightLead, kMasterStance, 1, script::kMasterStancePicture},
+    {kFightLead, kMasterStance, 1},
     {kFightLead, R"(
          I have no fear of you-  o     ()
                                 (1-   <||>
                                  |\    /\)",
-     2, "The hero thrusts his arm at the master and stands astride", "I have no fear of you"},
+     2, kNoPicture, "I have no fear of you"},
     {kFightLead, R"(
                                  o     ()  -Damn.
                                 (1)   <||>  Look, I'm too old to die,
                                  |\    /\   how about we call it a draw?
 )",
-     2, "The hero stands his ground; Grand Master Kradox answers",
-     "Damn. Look, I'm too old to die, how about we call it a draw?"},
+     2, kNoPicture, "Damn. Look, I'm too old to die, how about we call it a draw?"},
 };
 
 }  // namespace
@@ -96,9 +96,7 @@ SceneId encounter(Stage& s) {
   s.pause(3);
   s.line(" You'll need it!");
   s.pause(5);
-  for (const Frame& f : kEncounter) {
-    s.frame(f);
-  }
+  s.animation("The hero thrusts his arm at Grand Master Kradox, who answers", kEncounter);
   return SceneId::DrawOffer;
 }
 

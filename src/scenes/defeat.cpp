@@ -1,6 +1,5 @@
 // The challenger's attacks, the defeat check and the defeat screens.
 #include <cstdint>
-#include <span>
 
 #include "scenes/scenes.h"
 
@@ -10,9 +9,8 @@ namespace {
 
 using script::Frame;
 using script::kFightLead;
+using script::kNoPicture;
 
-constexpr std::int16_t kClever = 5;
-constexpr std::int16_t kLastRefusal = 3;
 constexpr int kDefeatLead = 12;
 
 // The challenger's touch: the hero's head sparks ("*") and ends in goal.
@@ -22,48 +20,47 @@ constexpr Frame kElectricAttack[] = {
                                  (1)-8]
                                  / \/ \
                             BZZZZT-BZZZT! Electric attack!)",
-     2, "The challenger shocks the hero with an outstretched arm and gloats",
-     "Haha! This'll shock ya!\nBZZZZT-BZZZT! Electric attack!"},
+     2, kNoPicture, "Haha! This'll shock ya!\nBZZZZT-BZZZT! Electric attack!"},
     {kFightLead, R"(
           Arg! You mother f*cker.-*  O
                                  ~1)-8]
                                  / \/ \)",
-     2, "The hero shakes with the shock, his head sparking, and curses", "Arg! You mother f*cker."},
+     2, kNoPicture, "Arg! You mother f*cker."},
     {kFightLead, R"(
                                        O
                                      *-8]
                                 _(1)_ / \)",
-     1, "The hero collapses into the splits, his head falling off"},
+     1},
     {kFightLead, R"(
                                        O  - What a buzz!
                                       [8]
                                 _(1)_*/ \)",
-     2, "The hero's head lies at the challenger's feet; the challenger gloats", "What a buzz!"},
+     2, kNoPicture, "What a buzz!"},
     {kFightLead, R"(
                                        O
                                   *   [8]
                                 _(1)_ - \)",
-     1, "The challenger kicks the hero's head up into the air"},
+     1},
     {kFightLead, R"(
                                  *     O
                                       [8]
                                 _(1)_ / \)",
-     1, "The head flies over the hero's body"},
+     1},
     {kFightLead, R"(
                                        O
                                 *     [8]
                                 _(1)_ / \)",
-     1, "The head comes down on the far side of the hero's body"},
+     1},
     {kFightLead, R"(
                                        O
                                       [8]
                                *_(1)_ / \)",
-     1, "The head lands at the far end of the hero's body"},
+     1},
     {kFightLead, R"(
                                        O  - GOAL!
                                       [8]
                               * _(1)_ / \)",
-     2, "The head rolls to a stop; the challenger cheers", "GOAL!"},
+     2, kNoPicture, "GOAL!"},
 };
 
 // The challenger's head is "@"; his line drags the hero's body apart.
@@ -72,64 +69,62 @@ constexpr Frame kScaryAttack[] = {
                                  o    @   - RAA! I'M DEAD SCARY
                                 (1)  -8/
                                 / \  / \)",
-     1, "The challenger raises an arm at the hero and roars", "RAA! I'M DEAD SCARY"},
+     1, kNoPicture, "RAA! I'M DEAD SCARY"},
     {kFightLead, R"(
                         Oh shit!-o    @
                                 =1   -8/
                                 /|   / \)",
-     1, "The hero turns to flee and cries out", "Oh shit!"},
+     1, kNoPicture, "Oh shit!"},
     {kFightLead, R"(
                                 o     @ ---
                                =1    -8/
                                 |\   / \)",
-     1, "The hero runs; a line shoots from the challenger's raised hand"},
+     1},
     {kFightLead, R"(
                                o      @
                               =1     -8-,____
                               /|     / \    \)",
-     1, "The challenger's line swings out to the right and down"},
+     1},
     {kFightLead, R"(
                               o       @ - Come Here!
                              =1      -8-,__./
                               |\     / \)",
-     1, "The line curls back; the challenger calls after the hero", "Come Here!"},
+     1, kNoPicture, "Come Here!"},
     {kFightLead, R"(
                              o        @
                             =1   ___,-8/
                             /|       / \)",
-     1, "The line reaches out after the hero"},
+     1},
     {kFightLead, R"(
                        ARG!  o        @
                             =1______,-8-
                              |\      / \)",
-     1, "The line catches the hero's body; the hero cries out", "ARG!"},
+     1, kNoPicture, "ARG!"},
     {kFightLead, R"(
                             o         @
                              =1_____,-8-
                             |\       / \)",
-     1, "The line pulls the hero's body away from his head and legs"},
+     1},
     {kFightLead, R"(
                            o          @
                                =1___,-8-
                            |\        / \)",
-     1, "The hero's body is pulled further from his head and legs"},
+     1},
     {kFightLead, R"(
                 Whimper!- o           @
                                  =1_,-8-
                           |\         / \)",
-     1, "The body is nearly at the challenger; the hero whimpers", "Whimper!"},
+     1, kNoPicture, "Whimper!"},
     {kFightLead, R"(
                                       @ -HAHAHAHAH!
                   DAMN.-o            -8-
                      |\           =1-/ \)",
-     1, "The body lies at the challenger's feet; he laughs and the head curses",
-     "HAHAHAHAH!\nDAMN."},
+     1, kNoPicture, "HAHAHAHAH!\nDAMN."},
     {kFightLead, R"(
                                       @  -YOU WILL RESCPECT
                                      -8/  MY AUTHORITAAAH!
                      |\ _o_       =1-/ \)",
-     2, "The head lies far off; the challenger stands over the body, shouting",
-     "YOU WILL RESCPECT MY AUTHORITAAAH!"},
+     2, kNoPicture, "YOU WILL RESCPECT MY AUTHORITAAAH!"},
 };
 
 // The hero's splits at close range, kicked in two.
@@ -140,27 +135,27 @@ constexpr Frame kSplitsDefeat[] = {
                                  _1_/ \
 
                                THE SPLITZ!)",
-     1, "The hero does the splits right in front of the challenger", "THE SPLITZ!"},
+     1, kNoPicture, "THE SPLITZ!"},
     {kFightLead, R"(
                                        O -DIE SCUM!
                                  \o/__[8/
                                  _1_    \)",
-     1, "The challenger kicks the hero's upper half and shouts", "DIE SCUM!"},
+     1, kNoPicture, "DIE SCUM!"},
     {kFightLead, R"(
                           ARG!-\o/     O
                                       [8]
                                  _1_  / \)",
-     1, "The hero's upper half flies up, his legs left behind; he cries out", "ARG!"},
+     1, kNoPicture, "ARG!"},
     {kFightLead, R"(
                                        O -HA HA!
                               \o/     [8]
                                  _1_  / \)",
-     1, "The upper half falls further off; the challenger laughs", "HA HA!"},
+     1, kNoPicture, "HA HA!"},
     {kFightLead, R"(
                                        O-DON'T MESS, HIPPI
                                       [8]
                               _o/_1_  / \)",
-     1, "The upper half lies beside the legs; the challenger sneers", "DON'T MESS, HIPPI"},
+     1, kNoPicture, "DON'T MESS, HIPPI"},
 };
 
 constexpr Frame kYouLose = {kDefeatLead, "                              YOU LOSE", 2};
@@ -171,14 +166,8 @@ constexpr Frame kReallyCrap = {kDefeatLead, R"(
                          -YOU MUST BE REALLY CRAP!-
                                       ======
 )",
-                               2, "A taunt, underlined", "YOU MUST BE REALLY CRAP!"};
+                               2, kNoPicture, "YOU MUST BE REALLY CRAP!"};
 constexpr std::string_view kWink = "                                    ;)";
-
-void play(Stage& s, std::span<const Frame> frames) {
-  for (const Frame& f : frames) {
-    s.frame(f);
-  }
-}
 
 }  // namespace
 
@@ -192,27 +181,27 @@ SceneId initiative(Stage& s) {
 // screen when the defeat check ends the game.
 SceneId electricAttack(Stage& s) {
   s.pause(1);
-  play(s, kElectricAttack);
+  s.animation("A shock fells the hero; his head is kicked to his body's left end", kElectricAttack);
   return SceneId::DefeatCheck;
 }
 
 // A second's wait and twelve frames, 14 s without keys.
 SceneId scaryAttack(Stage& s) {
   s.pause(1);
-  play(s, kScaryAttack);
+  s.animation("The challenger's line catches the fleeing hero and tears him apart", kScaryAttack);
   return SceneId::DefeatCheck;
 }
 
 // Five frames, 5 s without keys, with no wait before the first.
 SceneId splitsDefeat(Stage& s) {
-  play(s, kSplitsDefeat);
+  s.animation("The hero does the splits; the challenger kicks his upper half off", kSplitsDefeat);
   return SceneId::DefeatCheck;
 }
 
 // Ends the game when a punishment is due, leaving the screen as it is;
 // prints nothing and does not pause.
 SceneId defeatCheck(Stage& s) {
-  if (s.game.cleverFlag == kClever || s.game.refusals == kLastRefusal) {
+  if (s.game.cleverFlag == script::kClever || s.game.refusals == script::kLastRefusal) {
     return SceneId::End;
   }
   return SceneId::Defeat;

@@ -11,6 +11,7 @@ using script::Frame;
 using script::Heading;
 using script::kFightLead;
 using script::kNoPause;
+using script::kNoPicture;
 
 constexpr Frame kFaceOff = {kFightLead, R"(
                                   o   ()   -Fine.I'll kill you then.
@@ -29,28 +30,27 @@ constexpr Frame kHeadbutt[] = {
                                  o   (=)  -Sonic headbutt!
                                 (1)  <||>
                                 / \   /\)",
-     2, "Grand Master Kradox lunges at the hero head first", "Sonic headbutt!"},
+     2, kNoPicture, "Sonic headbutt!"},
     {kFightLead, R"(
                            Arg!- o (= .)
                                 /1-  ~||>
                                  |\   /\)",
-     2, "The master's head smashes into the hero's; the hero cries out", "Arg!"},
+     2, kNoPicture, "Arg!"},
     {kFightLead, R"(
                                 *(=   ()
                                 -1-  <||>
                                  \\   /\)",
-     2, "The hero reels from the blow, arms flung out, legs buckling"},
+     2},
     {kFightLead, R"(
                     Aiieeeee!- &      ()
                     It burns! ~@1^   <||>
                                 \\    /\)",
-     2, "The hero bursts into flames and screams", "Aiieeeee! It burns!"},
+     2, kNoPicture, "Aiieeeee! It burns!"},
     {kFightLead, R"(
                                        ()  -Don't mess wit' the best,
                                ,.     /||>  'cos the best don't mess.
                               _&#@_    /\)",
-     4, "Only a smouldering heap is left of the hero; the master gloats",
-     "Don't mess wit' the best, 'cos the best don't mess."},
+     4, kNoPicture, "Don't mess wit' the best, 'cos the best don't mess."},
 };
 
 constexpr std::string_view kSecondChance = R"(
@@ -76,14 +76,14 @@ constexpr Frame kPleaBegs = {kFightLead, R"(
                    No! Please,-   o   ()
                   please don't   (1) <||>
                   kill me!       / \  /\)",
-                             2, "The hero begs Grand Master Kradox for his life",
+                             2, "The hero before Grand Master Kradox",
                              "No! Please, please don't kill me!"};
 
 constexpr Frame kPleaWhyPity = {kFightLead, R"(
                                   o   ()  -Why should I have pity
                                  (1) ~||>  on a weakling like you?
                                  / \  /\)",
-                                1, "Grand Master Kradox sneers at the hero's plea",
+                                1, "Grand Master Kradox sneers",
                                 "Why should I have pity on a weakling like you?"};
 
 // The answer screen draws the master seven columns left of his usual place,
@@ -160,9 +160,7 @@ SceneId faceOff(Stage& s) {
 
 // Five timed frames (12 s without key presses); the hero always loses.
 SceneId headbutt(Stage& s) {
-  for (const Frame& f : kHeadbutt) {
-    s.frame(f);
-  }
+  s.animation("Grand Master Kradox head-butts the hero, who bursts into flames", kHeadbutt);
   return SceneId::SecondChance;
 }
 

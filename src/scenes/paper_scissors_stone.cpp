@@ -65,11 +65,11 @@ struct Hand {
 
 constexpr std::array<Hand, 3> kHands = {{
     {" You Chose... Paper", "                            ...Paper!", kPaper,
-     "The hero's hand: a flat sheet of paper", "The master's hand: a flat sheet of paper"},
+     "The hero's hand: paper", "The master's hand: paper"},
     {"You Chose... Scissors", "                            ...Scissors", kScissors,
-     "The hero's hand: a pair of open scissors", "The master's hand: a pair of open scissors"},
+     "The hero's hand: scissors", "The master's hand: scissors"},
     {"You Chose... Stone", "                            ...Stone\n", kStone,
-     "The hero's hand: a round speckled stone", "The master's hand: a round speckled stone"},
+     "The hero's hand: stone", "The master's hand: stone"},
 }};
 
 constexpr std::int16_t kWin = 1;

@@ -22,7 +22,7 @@ constexpr Frame kPeace = {
    is heavy. There should be    (1)   <||>    you too, man
    more love and peace in       / \    /\
    the world. I love you man.)",
-    6, "The hero speaks of love and peace; Grand Master Kradox answers",
+    6, "The hero and Grand Master Kradox stand close",
     "Yeah, man, violence is heavy. There should be more love and peace in the "
     "world. I love you man.\nAnd I love you you too, man"};
 

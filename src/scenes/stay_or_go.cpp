@@ -20,10 +20,6 @@ constexpr std::array<std::string_view, 7> kTaunts = {
 
 constexpr std::string_view kMenu = " Enter (a) Stay and fight  or (b) Go home and cry";
 
-// The third refusal of the whole game is punished; refusals never reset.
-constexpr std::int16_t kLastRefusal = 3;
-constexpr std::int16_t kClever = 5;
-
 }  // namespace
 
 // The score line, a freshly drawn taunt and the prompt. Blocks on the reply
@@ -54,13 +50,13 @@ SceneId stayOrGo(Stage& s) {
     // Not on the menu, and no refusal: a cheek that is punished at once.
     s.line("Ah, think you're clever ey?");
     s.pause(2);
-    s.game.cleverFlag = kClever;
+    s.game.cleverFlag = script::kClever;
     s.line("                        ....we don't like your type here. Prepare to die.");
     s.pause(1);
     return SceneId::ElectricAttack;
   }
   s.game.refusals += 1;
-  if (s.game.refusals == kLastRefusal) {
+  if (s.game.refusals == script::kLastRefusal) {
     s.line("Right, that is it. YOU WILL DIE! HAHAHAH");
     s.pause(2);
     return SceneId::ElectricAttack;

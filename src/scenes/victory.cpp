@@ -10,41 +10,41 @@ using script::Frame;
 using script::Heading;
 using script::kFightLead;
 using script::kNoPause;
+using script::kNoPicture;
 
 // The mind attack; the last frame, which names the hero, is played apart.
 constexpr Frame kTelekinesis[] = {
-    {kFightLead, script::kMasterStance, 1, script::kMasterStancePicture},
+    {kFightLead, script::kMasterStance, 1},
     {kFightLead, R"(
                Yoga Meditation-  o     ()
            Telekenetic Attack!  -1-   <||>
                                 -'-    /\)",
-     2, "The hero sits cross-legged in meditation before the master",
-     "Yoga Meditation\nTelekenetic Attack!"},
+     2, kNoPicture, "Yoga Meditation\nTelekenetic Attack!"},
     {kFightLead, R"(
                            OMM-  o     ()
                                 -1-   <||>
                                 -'-    /\)",
-     2, "The hero meditates and chants", "OMM"},
+     2, kNoPicture, "OMM"},
     {kFightLead, R"(
                                  o    (**)   -Aaaargh! My head!
                                 -1-   -||-
                                 -'-    /\)",
-     2, "The mind attack strikes Grand Master Kradox's head; he cries out", "Aaaargh! My head!"},
+     2, kNoPicture, "Aaaargh! My head!"},
     {kFightLead, R"(
                                  o     **
                                 -1-   -**-
                                 -'-    /\)",
-     1, "Grand Master Kradox begins to break apart"},
+     1},
     {kFightLead, R"(
                                  o     **
                                 -1-   ****
                                 -'-    /\)",
-     1, "Grand Master Kradox crumbles to pieces"},
+     1},
     {kFightLead, R"(
                                  o
                                 -1-    **
                                 -'-   ****)",
-     2, "Grand Master Kradox collapses into a heap of rubble"},
+     2},
 };
 
 constexpr Frame kChampionSpeaks = {
@@ -88,7 +88,7 @@ constexpr Lament kLaments[] = {
                |                 |    house in Hawaii and my millions of pounds
                 \_______________/     in secret offshore bank accounts.
                     |       |)",
-     "Grand Master Kradox dries his tears"},
+     "Grand Master Kradox recovers, his brows level and his mouth closed"},
     {R"(
                  _______________
                 /               \
@@ -143,9 +143,7 @@ constexpr std::string_view kGoAway = "                           That's all Folk
 // Eight timed frames (16 s without key presses), the last naming the hero;
 // always runs on into the coronation.
 SceneId telekineticVictory(Stage& s) {
-  for (const Frame& f : kTelekinesis) {
-    s.frame(f);
-  }
+  s.animation("The hero meditates; his mind attack breaks the master into rubble", kTelekinesis);
   s.frame(kChampionSpeaks);
   // Pieces, not one row: a long name moves to the next row by itself.
   s.pictureInline(kRemains);

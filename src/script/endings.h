@@ -22,10 +22,10 @@ enum class GameEnd : std::uint8_t {
 constexpr GameEnd endReached(SceneId last, const GameState& game) {
   switch (last) {
     case SceneId::DefeatCheck:
-      if (game.cleverFlag == 5) {
+      if (game.cleverFlag == kClever) {
         return GameEnd::Clever;
       }
-      return game.refusals == 3 ? GameEnd::Refusals : GameEnd::None;
+      return game.refusals == kLastRefusal ? GameEnd::Refusals : GameEnd::None;
     case SceneId::CowardEnding:
       return GameEnd::Coward;
     case SceneId::PeaceSpeech:

@@ -57,14 +57,27 @@ std::string speechBeside(std::string_view panel, std::size_t column) {
 }  // namespace
 
 void Stage::frame(const Frame& f) {
+  if (f.picture.empty() && f.said.empty()) {
+    clear();
+    lead(f.lead);
+    lines(f.art);
+    pause(f.pause);
+  } else {
+    pictureFrame(f, f.picture);
+  }
+}
+
+void Stage::animation(std::string_view description, std::span<const Frame> frames) {
+  for (const Frame& f : frames) {
+    pictureFrame(f, &f == frames.data() ? description : std::string_view{});
+  }
+}
+
+void Stage::pictureFrame(const Frame& f, std::string_view description) {
   clear();
   lead(f.lead);
-  if (f.picture.empty()) {
-    lines(f.art);
-  } else {
-    picture(f.picture, f.art);
-    forEachRow(f.said, [this](std::string_view row) { console_.transcript().say(row); });
-  }
+  picture(description, f.art);
+  forEachRow(f.said, [this](std::string_view row) { console_.transcript().say(row); });
   pause(f.pause);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,9 @@ inline constexpr Pause kNoPause = std::nullopt;
 // (it is said in brackets), and `said` holds the frame's captions and speech
 // in reading order, one line each, as they stand but without the spaces that
 // place them and the dashes that join them to a speaker; a caption that runs
-// over two rows is one line. A frame of words only has no picture: its rows
-// are said as they stand.
+// over two rows is one line. A frame of words only has neither: its rows are
+// said as they stand. A frame whose captions say all it shows (a taunt and its
+// underline) has `said` and no picture.
 struct Frame {
   int lead;
   std::string_view art;
@@ -34,6 +36,10 @@ struct Frame {
   std::string_view picture = {};
   std::string_view said = {};
 };
+
+// A frame's `picture` when nothing is said of it: an animation's frame after
+// the first, or a frame whose captions say all it shows.
+inline constexpr std::string_view kNoPicture = {};
 
 // The three standing placements of the fights.
 inline constexpr std::string_view kFarStance = R"(
@@ -81,6 +87,12 @@ class Stage {
 
   // Shows a frame: clear, lead, rows, pause (a key press cuts it short).
   void frame(const Frame& f);
+  // Shows the frames one after another, as `frame` does, but the transcript
+  // says `description` (what happens across them) once, at the first frame,
+  // and then only each frame's captions, as that frame shows them: a listener
+  // hears an animation in about the time it runs. The frames' own pictures
+  // are left unsaid.
+  void animation(std::string_view description, std::span<const Frame> frames);
   // Prints the rows of a picture (as in Frame::art) with a line end each;
   // the transcript says only `description`.
   void picture(std::string_view description, std::string_view rows);
@@ -136,9 +148,10 @@ class Stage {
   void waitForKey() { console_.waitForKey(); }
   void beep() { console_.beep(); }
 
-  console::Console& console() { return console_; }
-
  private:
+  // A frame's art said by `description` alone (none: unsaid), then its captions.
+  void pictureFrame(const Frame& f, std::string_view description);
+
   console::Console& console_;
 
  public:
@@ -147,10 +160,5 @@ class Stage {
 
 // The first branch whose reply equals `reply` exactly, else `otherwise`.
 SceneId choose(std::string_view reply, std::initializer_list<Branch> branches, SceneId otherwise);
-
-// True when `reply` is exactly `letter` (same length, same bytes).
-inline bool is(std::string_view reply, std::string_view letter) {
-  return reply == letter;
-}
 
 }  // namespace kradox::script

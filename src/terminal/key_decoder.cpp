@@ -631,14 +631,17 @@ KeyDecoder::Step KeyDecoder::x10Mouse(std::size_t at, std::size_t used) const {
   return {j - at, std::nullopt};
 }
 
+KeyDecoder::Step KeyDecoder::linuxFunctionKey(std::size_t at, std::size_t start) const {
+  if (start + 1 >= buffer_.size()) {
+    return expired_ ? Step{buffer_.size() - at, press(Key::Other)} : Step{};
+  }
+  return {start + 2 - at, press(Key::Other)};
+}
+
 KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::size_t start) const {
   const bool sevenBit = buffer_[at] == static_cast<char>(kEsc);
   if (sevenBit && start < buffer_.size() && buffer_[start] == '[') {
-    // The Linux console's F1 to F5: ESC [ [ A to E.
-    if (start + 1 >= buffer_.size()) {
-      return expired_ ? Step{buffer_.size() - at, press(Key::Other)} : Step{};
-    }
-    return {start + 2 - at, press(Key::Other)};
+    return linuxFunctionKey(at, start);
   }
   std::size_t j = start;
   while (j < buffer_.size() && buffer_[j] >= 0x30 && buffer_[j] <= 0x3F) {

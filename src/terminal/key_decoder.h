@@ -106,6 +106,8 @@ class KeyDecoder {
   Step decodeAt(std::size_t at) const;
   Step decodeEscape(std::size_t at) const;
   Step decodeCsi(std::size_t at, std::size_t start) const;
+  // The Linux console's F1 to F5: ESC [ [ and a letter from A to E.
+  Step linuxFunctionKey(std::size_t at, std::size_t start) const;
   // A CSI sequence whose final byte has not come (it ends at `end`).
   Step unfinishedCsi(std::size_t at, std::size_t start, std::size_t end) const;
   // Right after an Esc was taken alone: the bytes at the front, if with

@@ -25,8 +25,15 @@ namespace kradox::terminal {
 namespace {
 
 constexpr int kCommonFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY;
-constexpr std::string_view kExists = "the file exists (add --force to replace it)";
+// The refusals' words, each said the same wherever it is found.
+constexpr std::string_view kExists = "the file exists";
+constexpr std::string_view kAddForce = " (add --force to replace it)";
 constexpr std::string_view kLocked = "another game is recording in it";
+constexpr std::string_view kUnknownLock =
+    "it cannot be opened to tell whether another game is recording in it";
+constexpr std::string_view kFolderLocked = "its folder is locked by another program";
+// How often a name that keeps changing under the game is tried again.
+constexpr int kAttempts = 100;
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -77,48 +84,94 @@ bool heldOpen(const struct stat& st) {
   return false;
 }
 
-// True when another game holds the recording lock on the file at `path`.
-bool lockedByAnother(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    return false;  // not a file, or not readable: nothing to know
+// What the recording lock tells of the name at `path`.
+enum class Lock {
+  Free,     // no game records in it (or it is a link, which no game records in)
+  Held,     // another game records in it
+  Unknown,  // it cannot be opened to ask
+  Gone,     // the name is free again
+};
+
+// Asks the lock of what `path` names, opened read-only or, failing that,
+// write-only (never followed, never truncated); its status in `found`.
+Lock lockAt(const std::string& path, struct stat& found) {
+  int fd = -1;
+  for (const int access : {O_RDONLY, O_WRONLY}) {
+    fd = ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0 || (errno != EACCES && errno != EPERM)) {
+      break;
+    }
   }
-  const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      return Lock::Gone;
+    }
+    return errno == ELOOP ? Lock::Free : Lock::Unknown;
+  }
+  ::fstat(fd, &found);
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
-  return locked;
+  return held ? Lock::Held : Lock::Free;
 }
 
-// The name under /proc that links an unnamed file, when /proc is there.
+// Why the name, found taken (`link` from lstat), cannot be given to the
+// recording; empty when it may be replaced (with `replace`). `found` gets
+// the status of the file it names.
+std::string takenRefusal(const std::string& path, const struct stat& link, bool replace,
+                         struct stat& found) {
+  found = link;
+  if (!S_ISREG(link.st_mode) && !S_ISLNK(link.st_mode)) {
+    return replace ? "it is not a regular file" : std::string(kExists);
+  }
+  const Lock lock = S_ISREG(link.st_mode) ? lockAt(path, found) : Lock::Free;
+  if (lock == Lock::Held) {
+    return std::string(kLocked);
+  }
+  if (!replace) {
+    // Adding --force helps only where the game could tell it is free.
+    return std::string(kExists) + (lock == Lock::Unknown ? "" : std::string(kAddForce));
+  }
+  return lock == Lock::Unknown ? std::string(kUnknownLock) : std::string();
+}
+
+// The unnamed file's name under /proc, where /proc is there.
 std::string procName(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
-bool canLinkUnnamed() {
-  return ::access("/proc/self/fd", X_OK) == 0;
-}
-
-// An unnamed file in `folder` (O_TMPFILE); -1 with errno, or -2 when the
-// file system or /proc cannot give one.
+// An unnamed file in `folder` (O_TMPFILE): -1 with errno, or -2 when the
+// file system cannot give one.
 int openUnnamed(const std::string& folder) {
 #ifdef O_TMPFILE
-  if (canLinkUnnamed()) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | kCommonFlags, 0644);
-    if (fd >= 0) {
-      return fd;
-    }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-      return -1;
-    }
+  const int fd = ::open(folder.c_str(), O_TMPFILE | kCommonFlags, 0644);
+  if (fd >= 0) {
+    return fd;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return -1;
   }
 #endif
   (void)folder;
   return -2;
 }
 
-// A free name beside `path`, hidden, for a file about to be renamed over it.
+// Gives the unnamed file `fd` the name `name`: by its descriptor where the
+// kernel allows it, else by its name under /proc. False with errno; ENOENT
+// when neither way is open here.
+bool linkUnnamed(int fd, const std::string& name) {
+  if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+    return true;
+  }
+  if (errno != ENOENT && errno != EPERM) {
+    return false;
+  }
+  return ::linkat(AT_FDCWD, procName(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A free name beside `path`, hidden and short enough for any folder, for a
+// file about to be renamed over it.
 std::string besideName(const std::string& path, int attempt) {
-  return folderOf(path) + "/." + baseOf(path) + ".kradox-" + std::to_string(::getpid()) + "-" +
-         std::to_string(attempt);
+  return folderOf(path) + "/.kradox-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
 }
 
 // Holds every signal off while the name is changed, so that no hidden name
@@ -136,6 +189,44 @@ class SignalsHeld {
 
  private:
   sigset_t old_;
+};
+
+// Games that give a name in one folder do it one at a time, so that looking
+// at the name and taking it is one step for them. A folder that cannot be
+// opened for the lock is gone through without it.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    // Another game holds it for a moment only; a program that keeps it is
+    // given up on after two seconds.
+    for (int tries = 0; fd_ >= 0 && tries < 2000; ++tries) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        taken_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        taken_ = true;  // a file system without locks: nothing to wait for
+        return;
+      }
+      const timespec millisecond{0, 1'000'000};
+      ::nanosleep(&millisecond, nullptr);
+    }
+    taken_ = fd_ < 0;
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  bool taken() const { return taken_; }
+
+ private:
+  int fd_;
+  bool taken_ = false;
 };
 
 // Writes as much of `bytes` as the file takes now; the count, with errno
@@ -186,100 +277,104 @@ RecordingFile::RecordingFile(std::string path, int fd, Publish publish, bool reg
 
 std::unique_ptr<RecordingFile> RecordingFile::create(const std::string& path, bool replace,
                                                      std::string_view header, std::string& whyNot) {
-  const std::string refused = "cannot record in '" + path + "': ";
-  auto refuse = [&](std::string_view why) {
-    whyNot = refused + std::string(why);
-    return nullptr;
-  };
+  bool into = false;
+  std::string why = checkName(path, replace, into);
+  std::unique_ptr<RecordingFile> file;
+  if (why.empty()) {
+    file = into ? openInto(path, why) : openUnnamedFor(path, why);
+  }
+  if (file) {
+    file->replace_ = replace;
+  }
+  if (file) {
+    // A limit on file sizes must stop the recording (its write fails), not
+    // kill the game with the terminal still in its modes.
+    signals::ignoreFileSizeSignal();
+    file->header_ = header;
+    if (file->fd_ < 0 || file->append(header)) {
+      return file;
+    }
+    why = file->failure_;
+    file->discard();
+  }
+  whyNot = "cannot record in '" + path + "': " + why;
+  return nullptr;
+}
+
+std::string RecordingFile::checkName(const std::string& path, bool replace, bool& into) {
   struct stat link {};
   const bool exists = ::lstat(path.c_str(), &link) == 0;
   if (!exists && errno != ENOENT) {
-    return refuse(std::strerror(errno));
+    return std::strerror(errno);
   }
   struct stat target {};
   const bool resolves = exists && ::stat(path.c_str(), &target) == 0;
   if (resolves && !ownSide(target).empty()) {
-    return refuse(ownSide(target));
+    return std::string(ownSide(target));
   }
   if ((resolves && S_ISDIR(target.st_mode)) || baseOf(path).empty()) {
-    return refuse(std::strerror(EISDIR));
+    return std::strerror(EISDIR);
   }
   // A FIFO or a device named as itself, or what the game holds open under
   // another name, is what the player wants written into.
-  const bool special = S_ISFIFO(link.st_mode) || S_ISCHR(link.st_mode);
-  const bool into = exists && resolves && (special || heldOpen(target));
-  if (exists && !replace) {
-    return refuse(into ? "it exists (add --force to write into it)" : kExists);
-  }
-  if (exists && !into && !S_ISREG(link.st_mode) && !S_ISLNK(link.st_mode)) {
-    return refuse("it is not a regular file");
-  }
-  if (exists && S_ISREG(link.st_mode) && lockedByAnother(path)) {
-    return refuse(kLocked);
-  }
-
-  int fd = -1;
-  Publish publish = Publish::Nothing;
-  std::string created;
+  into = resolves && (S_ISFIFO(link.st_mode) || S_ISCHR(link.st_mode) || heldOpen(target));
   if (into) {
-    // Non-blocking, so that a FIFO with no reader is refused rather than
-    // waited on, and a reader that stalls never holds up a write.
-    fd = ::open(path.c_str(), kCommonFlags | O_NONBLOCK);
-    if (fd < 0) {
-      return refuse(errno == ENXIO && S_ISFIFO(target.st_mode) ? "nothing reads the FIFO"
-                                                               : std::strerror(errno));
-    }
-  } else {
-    fd = openUnnamed(folderOf(path));
-    if (fd == -1) {
-      return refuse(std::strerror(errno));
-    }
-    if (fd >= 0) {
-      publish = exists ? Publish::LinkOver : Publish::Link;
-    } else if (!exists) {
-      fd = ::open(path.c_str(), kCommonFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-      created = path;
-    } else {
-      publish = Publish::RenameOver;
-      for (int attempt = 0; attempt < 100; ++attempt) {
-        created = besideName(path, attempt);
-        fd = ::open(created.c_str(), kCommonFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-        if (fd >= 0 || errno != EEXIST) {
-          break;
-        }
-      }
-    }
-    if (fd < 0) {
-      return refuse(std::strerror(errno));
-    }
+    return replace ? "" : "it exists (add --force to write into it)";
+  }
+  struct stat found {};
+  return exists ? takenRefusal(path, link, replace, found) : "";
+}
+
+std::unique_ptr<RecordingFile> RecordingFile::openInto(const std::string& path,
+                                                       std::string& whyNot) {
+  // Non-blocking, so that a FIFO with no reader is refused rather than
+  // waited on, and a reader that stalls never holds up a write.
+  const int fd = ::open(path.c_str(), kCommonFlags | O_NONBLOCK);
+  if (fd < 0) {
+    struct stat st {};
+    const bool fifo = errno == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+    whyNot = fifo ? "nothing reads the FIFO" : std::strerror(errno);
+    return nullptr;
   }
   struct stat opened {};
   ::fstat(fd, &opened);
   if (const std::string_view own = ownSide(opened); !own.empty()) {
     ::close(fd);
-    return refuse(own);
-  }
-  const bool regular = S_ISREG(opened.st_mode);
-  // A second game recording in the same file is refused; a pipe or a device
-  // is not locked (two games may well both write to /dev/null).
-  if (regular && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    if (!created.empty()) {
-      ::unlink(created.c_str());
-    }
-    return refuse(kLocked);
-  }
-  // A limit on file sizes must stop the recording (its write fails), not
-  // kill the game with the terminal still in its modes.
-  signals::ignoreFileSizeSignal();
-  std::unique_ptr<RecordingFile> file(new RecordingFile(path, fd, publish, regular));
-  file->tempPath_ = created;
-  if (!file->append(header)) {
-    whyNot = refused + file->failure_;
-    file->discard();
+    whyNot = own;
     return nullptr;
   }
-  return file;
+  // A pipe or a device is not locked (two games may well both write to
+  // /dev/null); a regular file given by its descriptor is.
+  const bool regular = S_ISREG(opened.st_mode);
+  if (regular && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    whyNot = kLocked;
+    return nullptr;
+  }
+  return std::unique_ptr<RecordingFile>(new RecordingFile(path, fd, Publish::Nothing, regular));
+}
+
+std::unique_ptr<RecordingFile> RecordingFile::openUnnamedFor(const std::string& path,
+                                                             std::string& whyNot) {
+  const std::string folder = folderOf(path);
+  int fd = openUnnamed(folder);
+  if (fd == -1) {
+    whyNot = std::strerror(errno);
+    return nullptr;
+  }
+  if (fd == -2) {
+    // Made only when the game starts; the folder at least must take it.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      whyNot = std::strerror(errno);
+      return nullptr;
+    }
+    fd = -1;
+  } else {
+    // The lock is on the file before it has a name: no game can find it
+    // named and unlocked.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+  }
+  return std::unique_ptr<RecordingFile>(new RecordingFile(path, fd, Publish::Name, true));
 }
 
 RecordingFile::~RecordingFile() {
@@ -289,49 +384,94 @@ RecordingFile::~RecordingFile() {
 }
 
 bool RecordingFile::commit(std::string& whyNot) {
-  const std::string refused = "cannot record in '" + path_ + "': ";
-  const SignalsHeld held;
   if (publish_ == Publish::Nothing) {
-    tempPath_.clear();  // created under its name: kept from now on
+    header_.clear();  // kept only for a file made at commit()
     return true;
   }
-  if ((publish_ == Publish::LinkOver || publish_ == Publish::RenameOver) &&
-      lockedByAnother(path_)) {
-    whyNot = refused + std::string(kLocked);
+  const SignalsHeld held;
+  const FolderLock lock(folderOf(path_));
+  std::string why = lock.taken() ? takeName() : std::string(kFolderLocked);
+  if (!why.empty()) {
+    whyNot = "cannot record in '" + path_ + "': " + why;
     return false;
   }
-  if (publish_ == Publish::Link) {
-    if (::linkat(AT_FDCWD, procName(fd_).c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) !=
-        0) {
-      whyNot = refused + (errno == EEXIST ? std::string(kExists) : std::strerror(errno));
-      return false;
-    }
-    publish_ = Publish::Nothing;
-    return true;
-  }
-  if (publish_ == Publish::LinkOver) {
-    for (int attempt = 0;; ++attempt) {
-      tempPath_ = besideName(path_, attempt);
-      if (::linkat(AT_FDCWD, procName(fd_).c_str(), AT_FDCWD, tempPath_.c_str(),
-                   AT_SYMLINK_FOLLOW) == 0) {
-        break;
-      }
-      if (errno != EEXIST || attempt == 100) {
-        whyNot = refused + std::strerror(errno);
-        tempPath_.clear();
-        return false;
-      }
-    }
-  }
-  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-    whyNot = refused + std::strerror(errno);
-    ::unlink(tempPath_.c_str());
-    tempPath_.clear();
-    return false;
-  }
-  tempPath_.clear();
   publish_ = Publish::Nothing;
+  named_ = true;
+  header_.clear();
   return true;
+}
+
+std::string RecordingFile::takeName() {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    struct stat link {};
+    if (::lstat(path_.c_str(), &link) != 0) {
+      if (errno != ENOENT) {
+        return std::strerror(errno);
+      }
+      const int error = nameAs(path_);
+      if (error != EEXIST) {
+        return error == 0 ? "" : std::strerror(error);
+      }
+      continue;  // a name came meanwhile: as taken
+    }
+    struct stat found {};
+    if (std::string why = takenRefusal(path_, link, replace_, found); !why.empty()) {
+      return why;
+    }
+    return replaceWith(found);
+  }
+  return "its name keeps changing";
+}
+
+std::string RecordingFile::replaceWith(const struct stat& old) {
+  std::string beside;
+  int error = EEXIST;
+  for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
+    beside = besideName(path_, attempt);
+    error = nameAs(beside);
+  }
+  if (error != 0) {
+    return std::strerror(error);
+  }
+  if (S_ISREG(old.st_mode)) {
+    // The replaced file's mode stays, and its owner where the player may
+    // give it.
+    [[maybe_unused]] const int owned = ::fchown(fd_, old.st_uid, old.st_gid);
+    ::fchmod(fd_, old.st_mode & 0777);
+  }
+  if (::rename(beside.c_str(), path_.c_str()) != 0) {
+    error = errno;
+    ::unlink(beside.c_str());
+    return std::strerror(error);
+  }
+  return "";
+}
+
+int RecordingFile::nameAs(const std::string& name) {
+  if (fd_ >= 0 && linkUnnamed(fd_, name)) {
+    return 0;
+  }
+  if (fd_ >= 0 && errno != ENOENT) {
+    return errno;
+  }
+  // No unnamed file, or no way to name one here: a named file made now,
+  // locked before anything is in it.
+  const int fd = ::open(name.c_str(), kCommonFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    return errno;
+  }
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  int error = 0;
+  if (writeSome(fd, header_, error) != header_.size()) {
+    ::unlink(name.c_str());
+    ::close(fd);
+    return error != 0 ? error : ENOSPC;
+  }
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+  fd_ = fd;
+  return 0;
 }
 
 void RecordingFile::stop(std::string why) {
@@ -421,9 +561,15 @@ bool RecordingFile::finish(int quietMs, int totalMs) {
 }
 
 void RecordingFile::discard() {
-  if (!tempPath_.empty()) {
-    ::unlink(tempPath_.c_str());
-    tempPath_.clear();
+  if (named_ && fd_ >= 0) {
+    // Removed only while the name still holds this file.
+    struct stat own {};
+    struct stat named {};
+    if (::fstat(fd_, &own) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+        own.st_dev == named.st_dev && own.st_ino == named.st_ino) {
+      ::unlink(path_.c_str());
+    }
+    named_ = false;
   }
   if (fd_ >= 0) {
     ::close(fd_);

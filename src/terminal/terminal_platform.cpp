@@ -365,10 +365,14 @@ std::string refusal(const char* term, bool lines) {
 
 }  // namespace
 
+std::string TerminalPlatform::refusal(Output output) {
+  return kradox::terminal::refusal(std::getenv("TERM"), output == Output::Lines);
+}
+
 std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot, Output output) {
   const char* term = std::getenv("TERM");
   const bool lineMode = output == Output::Lines;
-  whyNot = refusal(term, lineMode);
+  whyNot = kradox::terminal::refusal(term, lineMode);
   if (!whyNot.empty()) {
     return nullptr;
   }

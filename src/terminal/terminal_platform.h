@@ -34,6 +34,9 @@ class TerminalPlatform final : public Platform {
   // nothing is asked and a terminal that cannot place the cursor will do.
   static std::unique_ptr<TerminalPlatform> open(std::string& whyNot,
                                                 Output output = Output::Screen);
+  // Why open() would refuse, found without touching either terminal; empty
+  // when it would not.
+  static std::string refusal(Output output = Output::Screen);
   // Restores the terminal if finish() did not.
   ~TerminalPlatform() override;
 

@@ -65,9 +65,20 @@ std::unique_ptr<cli::GameFile> TerminalSystem::createFile(const std::string& pat
   return std::make_unique<TerminalFile>(std::move(file));
 }
 
+namespace {
+
+TerminalPlatform::Output outputFor(bool lines) {
+  return lines ? TerminalPlatform::Output::Lines : TerminalPlatform::Output::Screen;
+}
+
+}  // namespace
+
+std::string TerminalSystem::consoleRefusal(bool lines) {
+  return TerminalPlatform::refusal(outputFor(lines));
+}
+
 std::unique_ptr<console::Platform> TerminalSystem::openConsole(bool lines, std::string& whyNot) {
-  return TerminalPlatform::open(
-      whyNot, lines ? TerminalPlatform::Output::Lines : TerminalPlatform::Output::Screen);
+  return TerminalPlatform::open(whyNot, outputFor(lines));
 }
 
 std::int64_t TerminalSystem::unixSeconds() {

@@ -1,5 +1,7 @@
 #include "transcript/transcript.h"
 
+#include "transcript/speakable.h"
+
 namespace kradox::transcript {
 
 std::string_view trimmed(std::string_view text) {
@@ -32,7 +34,7 @@ void Transcript::say(std::string_view text) {
     return;
   }
   pending_ += text;
-  const std::string_view whole = trimmed(pending_);
+  const std::string whole = speakable(trimmed(pending_));
   if (!whole.empty()) {
     emit(whole);
   }
@@ -64,7 +66,7 @@ void Transcript::flood(std::string_view text, long count) {
     return;
   }
   flush();
-  std::string line(trimmed(text));
+  std::string line = speakable(trimmed(text));
   line += " [";
   line += std::to_string(count);
   line += count == 1 ? " time]" : " times]";

@@ -22,8 +22,8 @@ class Transcript {
   // A new screen: one empty line, however many clears come together, and none
   // before the first thing said.
   void newScreen();
-  // A whole line of text (the row's earlier pieces first); blank lines say
-  // nothing.
+  // A whole line of text (the row's earlier pieces first), in words a voice
+  // can say (`speakable`); blank lines, and lines of marks alone, say nothing.
   void say(std::string_view text);
   // Part of a row; said with the rest of the row.
   void sayInline(std::string_view text);

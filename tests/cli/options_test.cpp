@@ -76,7 +76,7 @@ const Case kCases[] = {
      Action::Fail,
      "",
      false,
-     "option '--force' goes with '--record FILE'"},
+     "option '--force' goes with '--record FILE' or '--transcript FILE'"},
     {"version help me",
      {"--version", "--help=me"},
      Action::Fail,
@@ -90,7 +90,16 @@ const Case kCases[] = {
      "",
      false,
      "unexpected argument '--help'"},
-    {"short h", {"-h"}, Action::Fail, "", false, "unknown option '-h'"},
+    {"short h", {"-h"}, Action::Help, "", false, ""},
+    {"short V", {"-V"}, Action::Version, "", false, ""},
+    {"short V before a wrong option",
+     {"-V", "--bogus"},
+     Action::Fail,
+     "",
+     false,
+     "unknown option '--bogus'"},
+    {"short options together", {"-hV"}, Action::Fail, "", false, "unknown option '-hV'"},
+    {"short lower v", {"-v"}, Action::Fail, "", false, "unknown option '-v'"},
     {"cut short help", {"--hel"}, Action::Fail, "", false, "unknown option '--hel'"},
     {"help with a value",
      {"--help=me"},
@@ -166,7 +175,7 @@ const Case kCases[] = {
      Action::Fail,
      "",
      false,
-     "option '--force' goes with '--record FILE'"},
+     "option '--force' goes with '--record FILE' or '--transcript FILE'"},
     {"an argument", {"play"}, Action::Fail, "", false, "unexpected argument 'play'"},
     {"a lone dash", {"-"}, Action::Fail, "", false, "unexpected argument '-'"},
     // "--" ends the options: what follows is an argument, and the game takes none.
@@ -283,11 +292,91 @@ TEST(Options, ScreenReaderIsReadWithTheOthers) {
   EXPECT_FALSE(parseOptions({}).screenReader);
 }
 
+struct TranscriptCase {
+  const char* name;
+  std::vector<std::string_view> args;
+  std::string transcriptPath;  // empty: none
+  std::string error;           // empty: played
+};
+
+void PrintTo(const TranscriptCase& c, std::ostream* os) {
+  PrintTo(Case{c.name, c.args, Action::Play, "", false, ""}, os);
+}
+
+class TranscriptTable : public ::testing::TestWithParam<TranscriptCase> {};
+
+TEST_P(TranscriptTable, ReadsTheTranscriptsFile) {
+  const TranscriptCase& c = GetParam();
+  const Options o = parseOptions(c.args);
+  EXPECT_EQ(o.action, c.error.empty() ? Action::Play : Action::Fail);
+  EXPECT_EQ(o.error, c.error);
+  EXPECT_EQ(o.transcriptPath.value_or(""), c.transcriptPath);
+}
+
+const TranscriptCase kTranscriptCases[] = {
+    {"a name", {"--transcript", "game.txt"}, "game.txt", ""},
+    {"a value", {"--transcript=game.txt"}, "game.txt", ""},
+    {"with force", {"--force", "--transcript", "game.txt"}, "game.txt", ""},
+    {"with record and force",
+     {"--record", "a.cast", "--transcript", "a.txt", "--force"},
+     "a.txt",
+     ""},
+    {"no name", {"--transcript"}, "", "option '--transcript' needs a file name"},
+    {"an empty value", {"--transcript="}, "", "option '--transcript' needs a file name"},
+    {"an option for the name",
+     {"--transcript", "--force"},
+     "",
+     "option '--transcript' needs a file name"},
+    {"a longer option", {"--transcripts"}, "", "unknown option '--transcripts'"},
+    {"the recording's file",
+     {"--record", "a", "--transcript=a"},
+     "",
+     "options '--record' and '--transcript' name the same file"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TranscriptTable, ::testing::ValuesIn(kTranscriptCases),
+                         testing::ByCaseName());
+
+// The listener's rate goes with --screen-reader, as a whole number of words
+// a minute within espeak-ng's range.
+TEST(Options, SpeechRate) {
+  const std::string refused = "option '--speech-rate' needs words a minute, from 80 to 450";
+  const struct {
+    std::vector<std::string_view> args;
+    int rate;           // when accepted
+    std::string error;  // when refused
+  } cases[] = {
+      {{"--screen-reader"}, 175, ""},
+      {{"--screen-reader", "--speech-rate", "350"}, 350, ""},
+      {{"--speech-rate=80", "--screen-reader"}, 80, ""},
+      {{"--screen-reader", "--speech-rate=450"}, 450, ""},
+      {{"--screen-reader", "--speech-rate=79"}, 0, refused},
+      {{"--screen-reader", "--speech-rate", "451"}, 0, refused},
+      {{"--screen-reader", "--speech-rate", "2e2"}, 0, refused},
+      {{"--screen-reader", "--speech-rate", "-175"}, 0, refused},
+      {{"--screen-reader", "--speech-rate="}, 0, refused},
+      {{"--screen-reader", "--speech-rate"}, 0, refused},
+      {{"--speech-rate", "175"}, 0, "option '--speech-rate' goes with '--screen-reader'"},
+  };
+  for (const auto& c : cases) {
+    const Options o = parseOptions(c.args);
+    SCOPED_TRACE(c.args.back());
+    if (c.error.empty()) {
+      EXPECT_EQ(o.action, Action::Play) << o.error;
+      EXPECT_EQ(o.speechRate, c.rate);
+    } else {
+      EXPECT_EQ(o.action, Action::Fail);
+      EXPECT_EQ(o.error, c.error);
+    }
+  }
+}
+
 TEST(Usage, NamesEveryOptionAndTheManual) {
   const std::string usage = usageText();
   EXPECT_TRUE(usage.starts_with("Usage: kradox-fighter "));
-  for (const char* word : {"--record FILE", "--force", "--screen-reader", "--help", "--version",
-                           "man 6 kradox-fighter"}) {
+  for (const char* word :
+       {"--record FILE", "--transcript FILE", "--force", "--screen-reader", "--speech-rate WPM",
+        "-h, --help", "-V, --version", "man 6 kradox-fighter"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   for (std::size_t start = 0; start < usage.size();) {
@@ -298,8 +387,15 @@ TEST(Usage, NamesEveryOptionAndTheManual) {
   }
 }
 
-TEST(Version, IsTheNameAndTheProjectsVersion) {
-  EXPECT_EQ(versionText(), "kradox-fighter " + std::string(KRADOX_TEST_VERSION) + "\n");
+TEST(Version, IsTheNameAndTheProjectsVersionThenTheCopyrightAndTheLicence) {
+  const std::string text = versionText();
+  const std::string first = "kradox-fighter " + std::string(KRADOX_TEST_VERSION) + "\n";
+  ASSERT_TRUE(text.starts_with(first)) << text;
+  EXPECT_EQ(text.substr(first.size()),
+            "Copyright (c) 2026 the Kradox Fighter authors\n"
+            "License: MIT <https://opensource.org/licenses/MIT>\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 }  // namespace

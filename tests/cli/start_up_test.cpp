@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,35 +35,38 @@ class Borrowed final : public console::Platform {
   bool& given_;
 };
 
-// What a system saw of the start-up: every line and event in order.
+// What a system saw of the start-up: every line and event in order, and
+// what was written in each file.
 struct Seen {
   std::vector<std::string> events;
-  std::string recording;
+  std::map<std::string, std::string> files;
 };
 
 class FakeFile final : public GameFile {
  public:
-  FakeFile(Seen& seen, bool commits) : seen_(seen), commits_(commits) {}
+  FakeFile(Seen& seen, std::string path, bool commits)
+      : seen_(seen), path_(std::move(path)), commits_(commits) {}
   bool commit(std::string& whyNot) override {
-    seen_.events.push_back("commit");
+    seen_.events.push_back("commit " + path_);
     if (!commits_) {
       whyNot = "the name was taken";
     }
     return commits_;
   }
   bool append(std::string_view line) override {
-    seen_.recording += line;
+    seen_.files[path_] += line;
     return true;
   }
   bool finish() override {
-    seen_.events.push_back("finish");
+    seen_.events.push_back("finish " + path_);
     return true;
   }
-  void discard() override { seen_.events.push_back("discard"); }
+  void discard() override { seen_.events.push_back("discard " + path_); }
   std::string failure() const override { return {}; }
 
  private:
   Seen& seen_;
+  std::string path_;
   bool commits_;
 };
 
@@ -70,8 +74,9 @@ class FakeSystem final : public System {
  public:
   bool outWorks = true;
   bool consoleThere = true;
-  bool fileRefused = false;
-  bool fileCommits = true;
+  bool consoleKnownGone = true;  // the refusal is known before the console is opened
+  std::string fileRefused;       // the file that is refused, if any
+  std::string fileLost;          // the file whose name is taken meanwhile, if any
   console::VirtualPlatform platform;
   Seen seen;
 
@@ -90,13 +95,16 @@ class FakeSystem final : public System {
   bool utf8() override { return true; }
   std::unique_ptr<GameFile> createFile(const std::string& path, bool, std::string_view header,
                                        std::string& whyNot) override {
-    if (fileRefused) {
+    if (path == fileRefused) {
       whyNot = "'" + path + "' exists: add --force to replace it";
       return nullptr;
     }
-    seen.events.push_back("create");
-    seen.recording += header;
-    return std::make_unique<FakeFile>(seen, fileCommits);
+    seen.events.push_back("create " + path);
+    seen.files[path] += header;
+    return std::make_unique<FakeFile>(seen, path, path != fileLost);
+  }
+  std::string consoleRefusal(bool) override {
+    return consoleThere || !consoleKnownGone ? "" : "not a terminal";
   }
   std::unique_ptr<console::Platform> openConsole(bool, std::string& whyNot) override {
     if (!consoleThere) {
@@ -144,31 +152,50 @@ TEST(StartUp, RefusedCommandLineIsNamedAndStatusTwo) {
                                       "err:Try 'kradox-fighter --help'."}));
 }
 
-TEST(StartUp, NoConsoleIsStatusOneAndLeavesNoRecording) {
+using Events = std::vector<std::string>;
+
+TEST(StartUp, NoConsoleIsStatusOneAndLeavesNoFile) {
   FakeSystem system;
   system.consoleThere = false;
-  EXPECT_EQ(run(system, {"--record", "game.cast"}), 1);
-  EXPECT_EQ(system.seen.events, (std::vector<std::string>{"prepare", "create", "discard",
-                                                          "err:kradox-fighter: not a terminal"}));
+  EXPECT_EQ(run(system, {"--record", "game.cast", "--transcript", "game.txt"}), 1);
+  EXPECT_EQ(system.seen.events,
+            (Events{"prepare", "create game.cast", "create game.txt", "discard game.cast",
+                    "discard game.txt", "err:kradox-fighter: not a terminal"}));
 }
 
-TEST(StartUp, RefusedRecordingComesBeforeTheConsoleIsTouched) {
+TEST(StartUp, AConsoleRefusedOnlyWhenOpenedTakesTheNamesBackAgain) {
   FakeSystem system;
-  system.fileRefused = true;
-  EXPECT_EQ(run(system, {"--record", "game.cast"}), 2);
-  EXPECT_EQ(system.seen.events,
-            (std::vector<std::string>{
-                "prepare", "err:kradox-fighter: 'game.cast' exists: add --force to replace it"}));
+  system.consoleThere = false;
+  system.consoleKnownGone = false;
+  EXPECT_EQ(run(system, {"--transcript", "game.txt"}), 1);
+  EXPECT_EQ(system.seen.events, (Events{"prepare", "create game.txt", "commit game.txt",
+                                        "discard game.txt", "err:kradox-fighter: not a terminal"}));
 }
 
-TEST(StartUp, RecordingThatLosesItsNameGivesTheConsoleBackFirst) {
+TEST(StartUp, ARefusedFileComesBeforeTheConsoleIsTouched) {
+  for (const char* refused : {"game.cast", "game.txt"}) {
+    FakeSystem system;
+    system.fileRefused = refused;
+    EXPECT_EQ(run(system, {"--record", "game.cast", "--transcript", "game.txt"}), 2);
+    Events want{"prepare"};
+    if (refused == std::string("game.txt")) {
+      want.insert(want.end(), {"create game.cast", "discard game.cast"});
+    }
+    want.push_back("err:kradox-fighter: '" + std::string(refused) +
+                   "' exists: add --force to replace it");
+    EXPECT_EQ(system.seen.events, want) << refused;
+  }
+}
+
+TEST(StartUp, AFileThatLosesItsNameLeavesTheConsoleUntouched) {
   FakeSystem system;
-  system.fileCommits = false;
-  EXPECT_EQ(run(system, {"--record", "game.cast"}), 2);
-  EXPECT_TRUE(system.given);
+  system.fileLost = "game.txt";
+  EXPECT_EQ(run(system, {"--record", "game.cast", "--transcript", "game.txt"}), 2);
+  EXPECT_FALSE(system.given);
   EXPECT_EQ(system.seen.events,
-            (std::vector<std::string>{"prepare", "create", "open", "commit", "discard",
-                                      "err:kradox-fighter: the name was taken"}));
+            (Events{"prepare", "create game.cast", "create game.txt", "commit game.cast",
+                    "commit game.txt", "discard game.cast", "discard game.txt",
+                    "err:kradox-fighter: the name was taken"}));
 }
 
 TEST(StartUp, AGamePlaysToItsEndAndIsRecorded) {
@@ -178,11 +205,47 @@ TEST(StartUp, AGamePlaysToItsEndAndIsRecorded) {
   EXPECT_EQ(run(system, {"--record=game.cast"}), 0);
   EXPECT_TRUE(system.platform.finished());
   EXPECT_TRUE(system.given);
-  EXPECT_EQ(system.seen.events,
-            (std::vector<std::string>{"prepare", "create", "open", "commit", "finish"}));
-  EXPECT_TRUE(system.seen.recording.starts_with("{\"version\": 2, \"width\": 80, \"height\": 25"))
-      << system.seen.recording.substr(0, 80);
-  EXPECT_NE(system.seen.recording.find("\"TERM\": \"xterm\""), std::string::npos);
+  EXPECT_EQ(system.seen.events, (Events{"prepare", "create game.cast", "commit game.cast", "open",
+                                        "finish game.cast"}));
+  const std::string& recording = system.seen.files["game.cast"];
+  EXPECT_TRUE(recording.starts_with("{\"version\": 2, \"width\": 80, \"height\": 25"))
+      << recording.substr(0, 80);
+  EXPECT_NE(recording.find("\"TERM\": \"xterm\""), std::string::npos);
+}
+
+// The transcript's file: what the game said, each line as it was said, the
+// reply as it was submitted, whatever the screen shows and with a recording
+// or not.
+TEST(StartUp, TheTranscriptIsWhatTheGameSaidAsPlainLines) {
+  for (const bool lines : {false, true}) {
+    FakeSystem system;
+    // Typed, then one letter taken back: the file holds the name as sent.
+    system.platform.answer("Brudlex");
+    system.platform.answerKeys({console::KeyPress::of(console::Key::Backspace)});
+    system.platform.answer("\na\nb\n  ");
+    std::vector<std::string_view> args{"--transcript", "game.txt", "--record", "game.cast"};
+    if (lines) {
+      args.push_back("--screen-reader");
+    }
+    EXPECT_EQ(run(system, args), 0);
+    EXPECT_EQ(system.seen.events,
+              (Events{"prepare", "create game.cast", "create game.txt", "commit game.cast",
+                      "commit game.txt", "open", "finish game.cast", "finish game.txt"}));
+    const std::string& text = system.seen.files["game.txt"];
+    EXPECT_NE(text.find("WHAT IS YOUR NAME STRANGER?\n?\nBrudle\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\n")) << text;
+    for (const char c : text) {
+      ASSERT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << text;
+    }
+    // A picture is said as its description in brackets, on a line of its
+    // own; with the screen reader's lines, the recording holds it too.
+    const std::size_t picture = text.find("\n[");
+    ASSERT_NE(picture, std::string::npos) << text;
+    const std::string description =
+        text.substr(picture + 1, text.find('\n', picture + 1) - picture - 1);
+    EXPECT_TRUE(description.ends_with("]")) << description;
+    EXPECT_EQ(system.seen.files["game.cast"].find(description) != std::string::npos, lines);
+  }
 }
 
 }  // namespace

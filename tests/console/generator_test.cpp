@@ -8,13 +8,17 @@
 namespace kradox::console {
 namespace {
 
+// The numbers worked out by hand from the multiplier, the increment and the
+// start value, and from the bits of the float 12345.67f (0x4640E6AE).
 TEST(Generator, ReseedKeepsBitsZeroToSevenAndReplacesTheRest) {
   Generator g;
+  EXPECT_EQ(g.state(), 0x050000u);
   g.nextFraction();
-  const std::uint32_t kept = g.state() & 0xFF;
-  g.reseed(12345.67f);
-  EXPECT_EQ(g.state() & 0xFF, kept);
-  EXPECT_EQ(g.state() >> 8, Generator::seedBits(12345.67f));
+  EXPECT_EQ(g.state(), 0xB49EC3u);
+  g.reseed(12345.67f);  // 0x4640 ^ 0xE6AE = 0xA0EE into bits 8 to 23; 0xC3 kept
+  EXPECT_EQ(g.state(), 0xA0EEC3u);
+  EXPECT_EQ(g.nextFraction(), 237178.0f / 16777216.0f);  // the next state, 0x039E7A, over 2^24
+  EXPECT_EQ(g.state(), 0x039E7Au);
 }
 
 TEST(Generator, KeptBitsRunThroughAll256ValuesBeforeTheyRepeat) {
@@ -38,8 +42,11 @@ TEST(Generator, FractionsStayBelowOne) {
 }
 
 TEST(Generator, NearbyTimesOfDayGiveDifferentSeeds) {
-  EXPECT_NE(Generator::seedBits(43200.00f), Generator::seedBits(43200.05f));
-  EXPECT_NE(Generator::seedBits(0.05f), Generator::seedBits(0.11f));
+  // Noon (0x4728C000) and 0.05 s later (0x4728C00D); 0x3D4CCCCD and 0x3DE147AE.
+  EXPECT_EQ(Generator::seedBits(43200.00f), 0x8728u);
+  EXPECT_EQ(Generator::seedBits(43200.05f), 0x8725u);
+  EXPECT_EQ(Generator::seedBits(0.05f), 0xF181u);
+  EXPECT_EQ(Generator::seedBits(0.11f), 0x7A4Fu);
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ def main():
         got = complete(completion, 'kradox-fighter --r', cwd)
         if got != longs:
             failures.append(f'"--r" completes to {got}, not {longs}')
-        for line in ['kradox-fighter --record ', 'kradox-fighter --force --record g']:
+        for line in ['kradox-fighter --record ', 'kradox-fighter --force --record g',
+                     'kradox-fighter --transcript ']:
             got = complete(completion, line, cwd)
             if got != ['game.cast', 'games']:
                 failures.append(f'"{line}" completes to {got}, not the files')

@@ -22,6 +22,10 @@ MASTER_END = "Press any key to go home to you mum."
 FAR_PROMPT = "Do you want to (a)go right (b)wait or (c)attack"
 
 
+class Skipped(Exception):
+    """A case whose tool or privilege is missing here, with why."""
+
+
 def check(ok, what):
     if not ok:
         raise Failure(what)
@@ -233,6 +237,64 @@ def group_nonblocking():
         expect_restored(g)
         fl = pty_game.fcntl.fcntl(g.pty.slave, pty_game.fcntl.F_GETFL)
         check(fl & os.O_NONBLOCK, "O_NONBLOCK was taken off")
+    finally:
+        g.close()
+
+
+# Keys typed ahead at the end ----------------------------------------------------
+
+def fill_output(pty):
+    """Fills the pty's output side as a terminal that stops reading would
+    leave it: the game's next write waits."""
+    fd = os.open(os.ttyname(pty.slave), os.O_WRONLY | os.O_NONBLOCK | os.O_NOCTTY)
+    try:
+        # A write may be refused while a smaller one still fits, and the pty
+        # makes room a little later as it moves what it holds on to its
+        # master side: full once not even a byte fits for a while.
+        for size in (4096, 256, 1):
+            idle = 0
+            while idle < 10:
+                try:
+                    os.write(fd, b"\0" * size)  # NUL: a terminal shows nothing for it
+                    idle = 0
+                except BlockingIOError:
+                    idle += 1
+                    time.sleep(0.02)
+    finally:
+        os.close(fd)
+
+
+def group_type_ahead():
+    """Keys typed after the key that ends the game, while it is still
+    restoring the terminal (here its last write waits for a terminal that
+    has stopped reading), are dropped: the shell never runs them."""
+    g = Game()
+    try:
+        g.skip_to(NAME_PROMPT, reply=True)
+        g.answer("Grand Master Kradox")
+        g.wait_for("Do not even DARE to impersonate the Grand Master, weakling")
+        g.skip_to(MASTER_END)
+        quiet(g)
+        g.stalled = True
+        fill_output(g.pty)
+        g.send(b"x")
+        end = time.monotonic() + pty_game.WAIT
+        while writing(g.pid) is False and time.monotonic() < end:
+            time.sleep(0.02)
+        if writing(g.pid) is None:
+            time.sleep(1)  # the game reads the key at once and is then held up writing
+        check(g.proc.poll() is None, "the game ended without writing its last bytes")
+        check(pty_game.pending_input(g.pty.slave) == 0, "the game did not read the key")
+        typed = b"echo typed ahead\r"
+        g.send(typed)
+        time.sleep(0.1)
+        check(pty_game.pending_input(g.pty.slave) == len(typed),
+              "the keys typed ahead were read while the game was held up")
+        g.stalled = False
+        status = g.finish()
+        check(status == 0, "status %s" % status)
+        expect_restored(g)  # no input left unread
+        print("keys typed as the game ended: dropped")
     finally:
         g.close()
 
@@ -978,6 +1040,78 @@ def contents(path):
         return f.read()
 
 
+# How many games start at once on one file.
+STARTS = 60
+
+
+def launched(command, **how):
+    """The game started by `command` (a wrapper that ends in exec'ing it) in
+    a pty of its own."""
+    game = pty_game.GAME
+    pty_game.GAME = command[0]
+    try:
+        return Game(args=command[1:], **how)
+    finally:
+        pty_game.GAME = game
+
+
+def held_back(fifo, args, **how):
+    """The game with `args`, started once it has read a line from the FIFO
+    `fifo`."""
+    return launched(["/bin/sh", "-c", 'read _ < "$0"; exec "$@"', fifo, pty_game.GAME] + args,
+                    **how)
+
+
+def waits_at(pid, fifo):
+    """True once the process `pid` reads its keys from `fifo`."""
+    try:
+        return os.stat("/proc/%d/fd/0" % pid).st_ino == os.stat(fifo).st_ino
+    except OSError:
+        return False
+
+
+def as_nobody(args):
+    """The game with `args`, played by the user nobody."""
+    return launched(["setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", "--",
+                     pty_game.GAME] + args)
+
+
+class FolderEvents:
+    """The names made in a folder (created, or moved there) while it is
+    watched, in order, from inotify."""
+
+    def __init__(self, folder):
+        import ctypes
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.folder = folder
+
+    def __enter__(self):
+        in_create, in_moved_to, in_nonblock = 0x100, 0x80, 0o4000
+        self.fd = self.libc.inotify_init1(in_nonblock)
+        check(self.fd >= 0, "inotify")
+        check(self.libc.inotify_add_watch(self.fd, self.folder.encode(),
+                                          in_create | in_moved_to) >= 0, "inotify watch")
+        return self
+
+    def names(self):
+        import struct
+        data = b""
+        while True:
+            try:
+                data += os.read(self.fd, 65536)
+            except BlockingIOError:
+                break
+        found = []
+        while data:
+            _, _, _, length = struct.unpack("iIII", data[:16])
+            found.append(data[16:16 + length].rstrip(b"\0").decode())
+            data = data[16 + length:]
+        return found
+
+    def __exit__(self, *exc):
+        os.close(self.fd)
+
+
 def group_recording_file():
     import shutil
     import subprocess
@@ -1004,6 +1138,8 @@ def group_recording_file():
         try:
             run()
             tried += 1
+        except Skipped as e:
+            print("skipped '%s': %s" % (name, e))
         except Failure as e:
             failures.append("%s: %s" % (name, e))
 
@@ -1026,6 +1162,17 @@ def group_recording_file():
         return run
 
     case("--force, TERM=dumb", refused_start("dumb", "TERM=dumb"))
+
+    def refused_transcript():
+        text = os.path.join(work, "game.txt")
+        g = Game(args=["--record", cast, "--transcript", text, "--force"], env={"TERM": "dumb"})
+        try:
+            refused_untouched(g, 1, "TERM=dumb")
+            left_alone("a transcript too")
+        finally:
+            g.close()
+
+    case("--force with a transcript, TERM=dumb", refused_transcript)
     case("--force, split terminals", refused_start("split", "different terminals"))
 
     def refused_start_no_terminal():
@@ -1077,8 +1224,8 @@ def group_recording_file():
                 at_reply(first)
                 second = Game(args=["--record", cast] + (["--force"] if force else []))
                 try:
-                    refused_untouched(second, 2, "another game is recording in it" if force
-                                      else "the file exists")
+                    # Adding --force would not help: the line does not say so.
+                    refused_untouched(second, 2, "another game is recording in it")
                 finally:
                     second.close()
                 os.kill(first.pid, signal.SIGTERM)
@@ -1174,6 +1321,198 @@ def group_recording_file():
 
     case("a file cut during the game", cut_meanwhile)
 
+    # The transcript's file holds each line as soon as it is said: a game
+    # killed at the name prompt leaves every line up to the prompt's mark.
+    # Into a FIFO whose reader never reads, the game is never held up.
+    def transcript_killed(fifo):
+        def run():
+            path = os.path.join(work, "game.txt")
+            reader = None
+            if fifo:
+                os.mkfifo(path)
+                reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+            g = Game(args=["--transcript", path] + (["--force"] if fifo else []))
+            try:
+                at_reply(g)
+                if not fifo:
+                    said = contents(path).decode()
+                    check(said.endswith("WHAT IS YOUR NAME STRANGER?\n?\n"), "said %r" % said)
+                    check(said.startswith("WELCOME PEOPLE [100 times]\n"), "said %r" % said)
+                end_by_sigterm(g)
+            finally:
+                g.close()
+                if reader is not None:
+                    os.close(reader)
+        return run
+
+    case("a transcript, killed at the name prompt", transcript_killed(False))
+    case("a transcript into a FIFO never read", transcript_killed(True))
+
+    # Many games started at the same instant on one file with --force:
+    # exactly one records, the others are refused with a true line before
+    # their terminal is touched. The replaced file's mode and owner stay.
+    def many_at_once(env=None):
+        os.chmod(cast, 0o600)
+        os.chown(cast, 65534, 65534)
+        go = os.path.join(work, ".go")
+        os.mkfifo(go)
+        gate = os.open(go, os.O_RDWR)
+        games = [held_back(go, ["--record", cast, "--force"], env=env) for _ in range(STARTS)]
+        try:
+            # Once every game waits at the gate, one line each lets them all go.
+            end = time.monotonic() + pty_game.WAIT
+            while not all(waits_at(g.pid, go) for g in games) and time.monotonic() < end:
+                time.sleep(0.01)
+            os.write(gate, b"\n" * STARTS)
+            os.unlink(go)
+            while sum(g.proc.poll() is None for g in games) > 1 and time.monotonic() < end:
+                for g in games:
+                    g.pump(0)
+                time.sleep(0.01)
+            playing = [g for g in games if g.proc.poll() is None]
+            check(len(playing) == 1, "%d of %d games play" % (len(playing), STARTS))
+            for g in games:
+                if g is not playing[0]:
+                    refused_untouched(g, 2, "cannot record in '%s': another game is recording"
+                                      " in it" % cast)
+            played_and_ended(playing[0])
+        finally:
+            os.close(gate)
+            for g in games:
+                g.close()
+        done = subprocess.run([sys.executable, CAST_CHECK, cast], capture_output=True)
+        check(done.returncode == 0, "the recording: %r" % done.stdout)
+        st = os.stat(cast)
+        check(pty_game.stat.S_IMODE(st.st_mode) == 0o600, "mode %o" % st.st_mode)
+        check((st.st_uid, st.st_gid) == (65534, 65534), "owner %d:%d" % (st.st_uid, st.st_gid))
+        check(os.listdir(work) == ["game.cast"], "left %s" % os.listdir(work))
+
+    case("%d games at once, --force" % STARTS, many_at_once)
+
+    # A player who cannot read a file cannot replace it, as it may be a
+    # recording in progress; nor one that is (made unreadable to them).
+    def unreadable(recording):
+        def run():
+            if os.geteuid() != 0 or not shutil.which("setpriv"):
+                raise Skipped("needs root and setpriv to play as another user")
+            shared = os.path.join(work, "shared")
+            os.mkdir(shared, 0o777)
+            os.chmod(shared, 0o777)
+            os.chmod(work, 0o755)
+            mine = os.path.join(shared, "game.cast")
+            with open(mine, "wb") as f:
+                f.write(old)
+            os.chmod(mine, 0o600)
+            first = Game(args=["--record", mine, "--force"]) if recording else None
+            try:
+                if first:
+                    at_reply(first)
+                before = os.stat(mine)
+                other = as_nobody(["--record", mine, "--force"])
+                try:
+                    refused_untouched(other, 2, "it cannot be opened to tell whether another"
+                                      " game is recording in it")
+                finally:
+                    other.close()
+                after = os.stat(mine)
+                check((after.st_ino, after.st_dev) == (before.st_ino, before.st_dev),
+                      "the file was replaced")
+                if first:
+                    end_by_sigterm(first)
+            finally:
+                if first:
+                    first.close()
+            if not recording:
+                check(contents(mine) == old, "the file was touched")
+        return run
+
+    case("another user's unreadable file, --force", unreadable(False))
+    case("another user's recording in progress, --force", unreadable(True))
+
+    # --force works on every name that works without it, the longest too.
+    for length in (240, 250, 255):
+        def longest(length=length):
+            name = os.path.join(work, "n" * length)
+            for force in (False, True):
+                g = Game(args=["--record", name] + (["--force"] if force else []))
+                try:
+                    played_and_ended(g)
+                finally:
+                    g.close()
+                done = subprocess.run([sys.executable, CAST_CHECK, name], capture_output=True)
+                check(done.returncode == 0, "%s: the recording: %r" % (force, done.stdout))
+            check(sorted(os.listdir(work)) == sorted(["game.cast", "n" * length]),
+                  "left %s" % os.listdir(work))
+        case("a name of %d bytes, with and without --force" % length, longest)
+
+    # Without /proc, no name shows in the folder before the game starts: a
+    # game refused as it starts leaves no trace there, one that plays makes
+    # its file's name and nothing else.
+    def without_proc(force, starts, unnamed=None):
+        """`unnamed`: the preloaded library closes the ways to name an unnamed
+        file (/proc stays); otherwise /proc is hidden."""
+        def run():
+            hide = []
+            if unnamed is None:
+                if os.geteuid() != 0 or not shutil.which("unshare"):
+                    raise Skipped("needs root and unshare to hide /proc")
+                if SANITIZED:
+                    raise Skipped("the sanitizers' runtime reads /proc")
+                hide = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs none /proc && exec "$@"',
+                        "sh"]
+            if not force:
+                os.unlink(cast)
+            args = ["--record", cast] + (["--force"] if force else [])
+            env = dict(unnamed or {})
+            if not starts:
+                env["TERM"] = "dumb"
+            with FolderEvents(work) as events:
+                g = launched(hide + [pty_game.GAME] + args, env=env)
+                try:
+                    if starts:
+                        played_and_ended(g)
+                    else:
+                        refused_untouched(g, 1, "TERM=dumb")
+                finally:
+                    g.close()
+                names = events.names()
+            if not starts:
+                check(names == [], "names made: %s" % names)
+                check(os.listdir(work) == (["game.cast"] if force else []),
+                      "left %s" % os.listdir(work))
+            elif not force:
+                check(names == ["game.cast"], "names made: %s" % names)
+            else:
+                # Replacing takes a hidden name for a moment as the game starts.
+                check(len(names) == 2 and names[1] == "game.cast" and names[0].startswith("."),
+                      "names made: %s" % names)
+        return run
+
+    for force in (False, True):
+        for starts in (False, True):
+            case("without /proc, %s%s" % ("played" if starts else "refused",
+                                          ", --force" if force else ""),
+                 without_proc(force, starts))
+
+    # Where no unnamed file can be named (an older kernel, no /proc, no
+    # privilege) or made at all, the file is made only as the game starts,
+    # and of games started at once still exactly one records.
+    lib = os.environ.get("NO_UNNAMED_LINK", "")
+    if not os.path.exists(lib):
+        print("skipped the cases without unnamed files: set NO_UNNAMED_LINK to the library")
+    else:
+        for tmpfile in ("0", "1"):
+            unnamed = {"LD_PRELOAD": lib, "KRADOX_NO_TMPFILE": tmpfile,
+                       "ASAN_OPTIONS": "verify_asan_link_order=0"}
+            what = "no unnamed file" if tmpfile == "1" else "no way to name an unnamed file"
+            for force in (False, True):
+                for starts in (False, True):
+                    case("%s, %s%s" % (what, "played" if starts else "refused",
+                                       ", --force" if force else ""),
+                         without_proc(force, starts, unnamed))
+            case("%s, %d games at once, --force" % (what, STARTS),
+                 lambda unnamed=unnamed: many_at_once(unnamed))
+
     shutil.rmtree(work)
     print("recording-file cases: %d tried, %d failed" % (tried, len(failures)))
     check(not failures, "\n".join(failures))
@@ -1249,6 +1588,9 @@ def group_command_line():
         (["--record=/no/h\xc3\xa9ros\\"],
          "kradox-fighter: cannot record in '/no/h\xc3\xa9ros\\\\': No such file or directory"),
         (["--help", "\r\x08"], "kradox-fighter: unexpected argument '\\r\\x08'"),
+        (["--transcript", "/no/such\x1b[2J"],
+         "kradox-fighter: cannot record in '/no/such\\e[2J': No such file or directory"),
+        (["-V", "\x1b[5n"], "kradox-fighter: unexpected argument '\\e[5n'"),
     ]
     for args, line in cases:
         raw = [a.encode("latin-1") for a in args]
@@ -1417,6 +1759,7 @@ GROUPS = {
     "flood": group_flood,
     "signals": group_signals,
     "nonblocking": group_nonblocking,
+    "type_ahead": group_type_ahead,
     "refusals": group_refusals,
     "job_control": group_job_control,
     "crash_report": group_crash_report,

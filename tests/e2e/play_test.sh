@@ -175,12 +175,7 @@ case_normal_end() {
   skip_to "$NAME_PROMPT" reply
   answer "Grand Master Kradox"
   wait_for "Do not even DARE to impersonate the Grand Master, weakling"
-  local i
-  for i in $(seq 200); do
-    [ -s "$WORK/status" ] && break
-    keys Left
-    sleep 0.2
-  done
+  skip_to_end 0.2
   expect_status 0
   expect_modes_restored
 }

@@ -28,7 +28,13 @@ case_options() {
 -x|2|kradox-fighter: unknown option '-x'\n$TRY
 --record|2|kradox-fighter: option '--record' needs a file name\n$TRY
 --record --force|2|kradox-fighter: option '--record' needs a file name\n$TRY
---force|2|kradox-fighter: option '--force' goes with '--record FILE'\n$TRY
+--force|2|kradox-fighter: option '--force' goes with '--record FILE' or '--transcript FILE'\n$TRY
+--transcript|2|kradox-fighter: option '--transcript' needs a file name\n$TRY
+--record $WORK/a --transcript $WORK/a|2|kradox-fighter: options '--record' and '--transcript' name the same file\n$TRY
+-h -x|2|kradox-fighter: unknown option '-x'\n$TRY
+--transcript $WORK/old.cast|2|kradox-fighter: cannot record in '$WORK/old.cast': the file exists (add --force to replace it)
+--record $WORK/new.cast --transcript $WORK/old.cast|2|kradox-fighter: cannot record in '$WORK/old.cast': the file exists (add --force to replace it)
+--transcript $WORK/new.txt|1|~kradox-fighter: 
 -- --help|2|kradox-fighter: unexpected argument '--help'\n$TRY
 play|2|kradox-fighter: unexpected argument 'play'\n$TRY
 --record $WORK/old.cast|2|kradox-fighter: cannot record in '$WORK/old.cast': the file exists (add --force to replace it)
@@ -57,20 +63,30 @@ TABLE
   done <<<"$table"
   [ "$(cat "$WORK/old.cast")" = "keep me" ] || fail "an existing file was touched"
   [ ! -e "$WORK/new.cast" ] || fail "a game that did not start left its recording"
+  [ ! -e "$WORK/new.txt" ] || fail "a game that did not start left its transcript"
 
   local a
-  for a in --help "--help --version" "--version" "--version --record x.cast"; do
+  for a in --help -h "--help --version" "--version" -V "--version --record x.cast"; do
     timeout 10 "$GAME" $a </dev/null >"$WORK/out" 2>"$WORK/err" || fail "'$a': status $?"
     [ ! -s "$WORK/err" ] || fail "'$a' wrote to standard error: $(cat "$WORK/err")"
   done
   timeout 10 "$GAME" --help </dev/null >"$WORK/out"
   grep -q "^Usage: kradox-fighter" "$WORK/out" || fail "no usage: $(cat "$WORK/out")"
   local option
-  for option in --record --force --help --version "man 6 kradox-fighter"; do
+  for option in --record --transcript --force "-h, --help" "-V, --version" \
+    "man 6 kradox-fighter"; do
     grep -qF -- "$option" "$WORK/out" || fail "the help does not mention $option"
   done
-  [ "$(timeout 10 "$GAME" --version </dev/null)" = "kradox-fighter ${VERSION:?}" ] ||
-    fail "version: $(timeout 10 "$GAME" --version)"
+  [ "$(timeout 10 "$GAME" -h </dev/null)" = "$(cat "$WORK/out")" ] || fail "-h is not --help"
+  # The name and the version, then the copyright and the licence, as GNU
+  # programs say them.
+  timeout 10 "$GAME" --version </dev/null >"$WORK/out"
+  [ "$(head -1 "$WORK/out")" = "kradox-fighter ${VERSION:?}" ] ||
+    fail "version: $(head -1 "$WORK/out")"
+  [ "$(sed -n 2p "$WORK/out")" = "Copyright (c) 2026 the Kradox Fighter authors" ] &&
+    grep -qx "License: MIT <https://opensource.org/licenses/MIT>" "$WORK/out" &&
+    grep -q "NO WARRANTY" "$WORK/out" || fail "version: $(cat "$WORK/out")"
+  [ "$(timeout 10 "$GAME" -V </dev/null)" = "$(cat "$WORK/out")" ] || fail "-V is not --version"
   # A usage or a version that cannot be written says so.
   for a in help version; do
     got_status=0
@@ -157,6 +173,32 @@ case_road() {
   c=$(cursor | cut -d' ' -f1,2)
   [ "$(cat "$WORK/played_cursor")" = "$c" ] ||
     fail "the recording leaves the cursor at $(cat "$WORK/played_cursor"), the game at $c"
+}
+
+# The peace road (it takes no draws) played on the screen with its transcript
+# written beside it and a recording too: the file is the road's transcript,
+# the lines a screen reader is given, one each, the replies as submitted.
+case_transcript() {
+  local fixture
+  fixture="$(cd "$(dirname "$0")/../scenes/transcripts" && pwd)/PeaceWithTheMaster.txt"
+  [ -s "$fixture" ] || fail "no fixture"
+  start "--transcript '$WORK/road.txt' --record '$WORK/road.cast'"
+  skip_to "$NAME_PROMPT" reply
+  # A slip taken back: the file has the name as it was sent.
+  type_text "Brudlx"
+  keys BSpace BSpace
+  answer "le"
+  local reply
+  for reply in a b; do
+    skip_to "?" reply
+    answer "$reply"
+  done
+  skip_to_end
+  expect_status 0
+  expect_modes_restored
+  diff -u "$fixture" "$WORK/road.txt" >"$WORK/diff" ||
+    fail "the file is not the road's transcript: $(cat "$WORK/diff")"
+  python3 "$CHECK" "$WORK/road.cast" >/dev/null || fail "not a whole recording"
 }
 
 # Cut by SIGTERM while the game waits for a reply: every event written is

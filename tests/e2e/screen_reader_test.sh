@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game with --screen-reader in a real terminal (tmux): plain lines that a
-# screen reader reads once each, the same keys and the same timing.
+# screen reader reads once each, the same keys, and pauses that last until
+# what they follow could have been said.
 #   GAME=build/src/kradox-fighter tests/e2e/screen_reader_test.sh road
 source "$(dirname "$0")/tmux_harness.sh"
 
@@ -47,11 +48,7 @@ case_road() {
   sr_answer "Brudle"
   sr_answer "a"
   sr_answer "b"
-  for i in $(seq 400); do
-    [ -s "$WORK/status" ] && break
-    keys Left
-    sleep 0.05
-  done
+  skip_to_end
   expect_status 0
   expect_modes_restored
   # More than 30 s of pauses on this road, each cut by a key.

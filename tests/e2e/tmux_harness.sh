@@ -109,6 +109,17 @@ answer() {
   done
 }
 
+# Cuts pauses short with Left, one every PAUSE seconds (0.05 unless given),
+# until the game ends by itself.
+skip_to_end() {
+  local pause=${1:-0.05} i
+  for i in $(seq 400); do
+    [ -s "$WORK/status" ] && return 0
+    keys Left
+    sleep "$pause"
+  done
+}
+
 # Waits for the game to end; prints its exit status.
 wait_exit() {
   local i

@@ -77,6 +77,7 @@ TEST(Applause, TwoHundredLinesEachAtTheIndentItsDrawGives) {
 TEST(Applause, IsHeardAsOnePictureAndTheCheer) {
   SceneBench b;
   b.stage.line("the finisher's last row");
+  b.stage.pause(1);  // shown, as a finisher's last frame is, before the cheer scrolls it off
   b.run(scenes::applause);
   const std::vector<std::string>& said = b.platform.transcript().lines();
   ASSERT_EQ(said.size(), 3u) << b.transcript();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/game_harness.h"
 #include "support/scene_runs.h"
 #include "support/screen_checks.h"
@@ -17,7 +18,8 @@ namespace {
 
 using script::SceneFn;
 
-// What a finisher (or the block) must look like when played with no key.
+// What a finisher (or the block) must look like when played with no key:
+// one row of the table each, which every test of the suite below checks.
 struct Fight {
   std::string_view name;
   SceneFn scene;
@@ -25,48 +27,106 @@ struct Fight {
   std::vector<int> seconds;  // every pause, in order
   int leadingPauses;         // pauses on the old screen, before the first frame
   std::vector<int> leads;    // the lead of each frame
-  bool scrollsOff;
+  bool scrollsOff;           // the last frame scrolls off the screen
+  std::size_t fistFrames;    // the first frames holding the raised fist, byte 0xAA
+  std::vector<Quoted> quoted;
 };
 
 const std::vector<Fight>& fights() {
   static const std::vector<Fight> kFights = {
-      {"Blocked", scenes::blocked, SceneId::NearApproach, {1, 1}, 1, {10}, false},
+      {"Blocked",
+       scenes::blocked,
+       SceneId::NearApproach,
+       {1, 1},
+       1,
+       {10},
+       false,
+       0,
+       {{1, 14, 22, "Oh No! He's blocked!!!(?)"}, {1, 12, 33, "(1)/[8)"}}},
       {"Knockout",
        scenes::knockout,
        SceneId::ApplauseAfterPause,
        {1, 1, 1, 1, 1, 1, 1, 1},
        0,
        {10, 10, 10, 10, 10, 10, 10, 9, 10},
-       false},
+       false,
+       6,
+       {{2, 11, 44, "O"}, {4, 13, 43, "O"}, {7, 12, 33, "(1)"}, {8, 10, 33, "\\o/"}}},
       {"TearOut",
        scenes::tearOut,
        SceneId::Applause,
        {1, 1, 1, 3, 1, 1},
        0,
        {10, 10, 10, 10, 10, 10},
-       false},
+       false,
+       0,
+       {{1, 12, 33, "(1-8)"}, {4, 11, 32, "o/8"}, {6, 12, 39, "O"}}},
       {"HastaLaVista",
        scenes::hastaLaVista,
        SceneId::Applause,
        {1, 1, 1, 1, 1, 1, 1, 1},
        1,
        {10, 10, 10, 10, 10, 10, 10},
-       true},
+       true,
+       0,
+       {{2, 13, 30, "_(1)_"},
+        {7, 11, 17, "Hasta La Vista- o"},
+        {7, 12, 32, "\\1)"},
+        {7, 13, 39, "{8]_O_"}}},
       {"Projectile",
        scenes::projectile,
        SceneId::Applause,
        {1, 1, 1, 1, 1, 1, 1, 1, 4},
        0,
        {10, 10, 10, 10, 10, 10, 10, 10, 10},
-       true},
-      {"Whoomph", scenes::whoomph, SceneId::Applause, {1, 1, 1, 1}, 0, {9, 9, 9, 10}, false},
+       true,
+       0,
+       {{5, 11, 33, "-"},
+        {6, 11, 35, "-*"},
+        {7, 11, 40, "-"},
+        {8, 11, 48, "-"},
+        {8, 13, 34, "_{8]_"},
+        {9, 11, 19, "Woo-hoo!-"},
+        {9, 12, 29, "\\1/"},
+        {9, 13, 40, "-D'oh!"}}},
+      {"Whoomph",
+       scenes::whoomph,
+       SceneId::Applause,
+       {1, 1, 1, 1},
+       0,
+       {9, 9, 9, 10},
+       false,
+       0,
+       {{1, 10, 35, "\\O/"},
+        {1, 11, 25, "Die! -o"},
+        {2, 11, 35, "whoomph!"},
+        {4, 12, 40, "\\o/ -Waaaaaaah!"},
+        {4, 15, 29, "BABILITY !!!!"}}},
       {"Kiss",
        scenes::kiss,
        SceneId::Applause,
        {2, 1, 1, 1, 1, 1},
        0,
        {10, 10, 10, 10, 10, 10, 10},
-       false},
+       false,
+       0,
+       {{1, 11, 8, "Want a kiss, big boy? - o"},
+        {1, 11, 37, "!"},
+        {1, 12, 31, "-1-"},
+        {1, 15, 26, "FLAMBOYO MODE"},
+        {2, 11, 32, "o"},
+        {2, 11, 37, "o - Hellllllllp!!!"},
+        {2, 12, 32, "1="},
+        {2, 12, 37, "8="},
+        {3, 11, 33, "o"},
+        {3, 11, 39, "o"},
+        {4, 11, 34, "o"},
+        {4, 11, 41, "o"},
+        {5, 12, 33, "<1>"},
+        {5, 11, 43, "o"},
+        {6, 11, 7, "Ooh! He IS a naughty boy-"},
+        {6, 11, 45, "o"},
+        {7, 11, 47, "o"}}},
   };
   return kFights;
 }
@@ -112,131 +172,46 @@ TEST(AttackResolution, EachDrawLeadsWhereTheOutcomeTableSays) {
   }
 }
 
-TEST(Fights, PauseForTheirSecondsWithoutKeysAndLeaveWhereTheyShould) {
-  for (const Fight& f : fights()) {
-    SCOPED_TRACE(f.name);
-    const FightRun p = play(f);
-    EXPECT_EQ(p.run.next, f.next);
-    EXPECT_EQ(p.run.seconds, f.seconds);
-  }
+class Fights : public ::testing::TestWithParam<Fight> {};
+
+TEST_P(Fights, PauseForTheirSecondsWithoutKeysAndLeaveWhereTheyShould) {
+  const Fight& f = GetParam();
+  const FightRun p = play(f);
+  EXPECT_EQ(p.run.next, f.next);
+  EXPECT_EQ(p.run.seconds, f.seconds);
 }
 
-TEST(Fights, OnlyTheBlockAndHastaLaVistaPauseOnTheOldScreenFirst) {
-  SceneBench near;
-  showNearStance(near);
-  for (const Fight& f : fights()) {
-    SCOPED_TRACE(f.name);
-    const FightRun p = play(f);
-    ASSERT_FALSE(p.run.pauses.empty());
-    EXPECT_EQ(p.run.pauses.front().text == near.text(), f.leadingPauses == 1);
-  }
+TEST_P(Fights, PauseOnTheOldScreenFirstOnlyWhereTheyShould) {
+  const Fight& f = GetParam();
+  EXPECT_EQ(firstPauseOnTheNearStance(play(f)), f.leadingPauses == 1);
 }
 
-TEST(Fights, EveryFrameKeepsItsLeadAndStandsOnTheThirteenthRow) {
-  for (const Fight& f : fights()) {
-    const FightRun p = play(f);
-    ASSERT_EQ(p.frames.size(), f.leads.size()) << f.name;
-    for (std::size_t i = 0; i < p.frames.size(); ++i) {
-      SCOPED_TRACE(::testing::Message() << f.name << " frame " << i + 1);
-      expectFrameLead(p.frames[i], f.leads[i]);
-    }
-  }
-}
-
-TEST(Fights, QuotedRowsStandAtTheirColumnsAndRows) {
-  struct Row {
-    std::string_view scene;
-    Quoted q;
-  };
-  const Row rows[] = {
-      {"Blocked", {1, 14, 22, "Oh No! He's blocked!!!(?)"}},
-      {"Blocked", {1, 12, 33, "(1)/[8)"}},
-      {"Knockout", {2, 11, 44, "O"}},
-      {"Knockout", {4, 13, 43, "O"}},
-      {"Knockout", {7, 12, 33, "(1)"}},
-      {"Knockout", {8, 10, 33, "\\o/"}},
-      {"TearOut", {1, 12, 33, "(1-8)"}},
-      {"TearOut", {4, 11, 32, "o/8"}},
-      {"TearOut", {6, 12, 39, "O"}},
-      {"HastaLaVista", {2, 13, 30, "_(1)_"}},
-      {"HastaLaVista", {7, 11, 17, "Hasta La Vista- o"}},
-      {"HastaLaVista", {7, 12, 32, "\\1)"}},
-      {"HastaLaVista", {7, 13, 39, "{8]_O_"}},
-      {"Projectile", {5, 11, 33, "-"}},
-      {"Projectile", {6, 11, 35, "-*"}},
-      {"Projectile", {7, 11, 40, "-"}},
-      {"Projectile", {8, 11, 48, "-"}},
-      {"Projectile", {8, 13, 34, "_{8]_"}},
-      {"Projectile", {9, 11, 19, "Woo-hoo!-"}},
-      {"Projectile", {9, 12, 29, "\\1/"}},
-      {"Projectile", {9, 13, 40, "-D'oh!"}},
-      {"Whoomph", {1, 10, 35, "\\O/"}},
-      {"Whoomph", {1, 11, 25, "Die! -o"}},
-      {"Whoomph", {2, 11, 35, "whoomph!"}},
-      {"Whoomph", {4, 12, 40, "\\o/ -Waaaaaaah!"}},
-      {"Whoomph", {4, 15, 29, "BABILITY !!!!"}},
-      {"Kiss", {1, 11, 8, "Want a kiss, big boy? - o"}},
-      {"Kiss", {1, 11, 37, "!"}},
-      {"Kiss", {1, 12, 31, "-1-"}},
-      {"Kiss", {1, 15, 26, "FLAMBOYO MODE"}},
-      {"Kiss", {2, 11, 32, "o"}},
-      {"Kiss", {2, 11, 37, "o - Hellllllllp!!!"}},
-      {"Kiss", {2, 12, 32, "1="}},
-      {"Kiss", {2, 12, 37, "8="}},
-      {"Kiss", {3, 11, 33, "o"}},
-      {"Kiss", {3, 11, 39, "o"}},
-      {"Kiss", {4, 11, 34, "o"}},
-      {"Kiss", {4, 11, 41, "o"}},
-      {"Kiss", {5, 12, 33, "<1>"}},
-      {"Kiss", {5, 11, 43, "o"}},
-      {"Kiss", {6, 11, 7, "Ooh! He IS a naughty boy-"}},
-      {"Kiss", {6, 11, 45, "o"}},
-      {"Kiss", {7, 11, 47, "o"}},
-  };
-  for (const Row& r : rows) {
-    const FightRun p = play(fight(r.scene));
-    ASSERT_LE(static_cast<std::size_t>(r.q.frame), p.frames.size()) << r.scene;
-    expectQuoted(p.frames[static_cast<std::size_t>(r.q.frame - 1)], r.q, r.scene);
-  }
-}
-
-TEST(Fights, EachFrameIsDescribedAndSaysItsCaptionsAsTheyStand) {
-  for (const Fight& f : fights()) {
-    for (const std::int16_t counterFlag : {std::int16_t{0}, std::int16_t{5}}) {
-      SceneBench b;
-      b.game.counterFlag = counterFlag;
-      std::size_t frames = 0;
-      for (const Heard& h : listen(b, f.scene)) {
-        if (screenText(h.screen).empty()) {
-          continue;  // the old screen before a first pause, or after the scroll-off
-        }
-        SCOPED_TRACE(::testing::Message()
-                     << f.name << " flag " << counterFlag << " frame " << frames + 1);
-        expectHeardAsShown(h);
-        ++frames;
-      }
-      EXPECT_GE(frames, f.leads.size()) << f.name;
-    }
-  }
-}
-
-TEST(Fights, CaptionRowsBelowTheFiguresFollowAnEmptyRow) {
-  const FightRun whoomph = play(fight("Whoomph"));
-  EXPECT_EQ(trimmedRow(whoomph.frames[3], 14), "");
-  const FightRun kiss = play(fight("Kiss"));
-  EXPECT_EQ(trimmedRow(kiss.frames[0], 14), "");
-  EXPECT_EQ(trimmedRow(kiss.frames[1], 15), "");  // the captions go with their frame
-}
-
-TEST(Knockout, TheRaisedFistIsTheByteAAInExactlyTheFirstSixFrames) {
-  const FightRun p = play(fight("Knockout"));
-  ASSERT_EQ(p.frames.size(), 9u);
+TEST_P(Fights, KeepEachFramesLeadAndStandOnTheThirteenthRow) {
+  const Fight& f = GetParam();
+  const FightRun p = play(f);
+  ASSERT_EQ(p.frames.size(), f.leads.size());
   for (std::size_t i = 0; i < p.frames.size(); ++i) {
-    SCOPED_TRACE(i + 1);
+    SCOPED_TRACE(::testing::Message() << "frame " << i + 1);
+    expectFrameLead(p.frames[i], f.leads[i]);
+  }
+}
+
+TEST_P(Fights, ShowTheirQuotedRowsAtTheirColumnsAndRows) {
+  const Fight& f = GetParam();
+  expectQuotedRows(play(f).frames, f.quoted, f.name);
+}
+
+// The raised fist is the byte 0xAA, just left of the body, in exactly the
+// knockout's first six frames; no other frame holds a byte above 127.
+TEST_P(Fights, HoldNoByteAbove127ButTheRaisedFist) {
+  const Fight& f = GetParam();
+  const FightRun p = play(f);
+  for (std::size_t i = 0; i < p.frames.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "frame " << i + 1);
     const auto high = highBytes(p.frames[i]);
-    if (i < 6) {
+    if (i < f.fistFrames) {
       ASSERT_EQ(high.size(), 1u);
-      EXPECT_EQ(high[0], (std::pair<int, int>{12, 33}));  // just left of the body
+      EXPECT_EQ(high[0], (std::pair<int, int>{12, 33}));
       EXPECT_EQ(p.frames[i].at(12, 35), '1');
       EXPECT_EQ(p.frames[i].at(12, 34), 0xAA);
     } else {
@@ -245,30 +220,51 @@ TEST(Knockout, TheRaisedFistIsTheByteAAInExactlyTheFirstSixFrames) {
   }
 }
 
-TEST(Fights, NoOtherFrameHoldsAByteAbove127) {
-  for (const Fight& f : fights()) {
-    if (f.name == "Knockout") {
-      continue;
-    }
-    const FightRun p = play(f);
-    for (const console::Screen& s : p.frames) {
-      EXPECT_TRUE(highBytes(s).empty()) << f.name;
-    }
+TEST_P(Fights, ScrollTheirLastFrameOffOnlyWhereTheyShould) {
+  const Fight& f = GetParam();
+  const FightRun p = play(f);
+  if (f.scrollsOff) {
+    EXPECT_EQ(screenText(p.run.last), "");
+    EXPECT_NE(screenText(p.frames.back()), "");
+    EXPECT_EQ(p.loopCounterAfter, 51.0f);
+  } else {
+    EXPECT_EQ(screenText(p.run.last), screenText(p.frames.back()));
   }
 }
 
-TEST(Fights, OnlyHastaLaVistaAndProjectileScrollTheirLastFrameOff) {
-  for (const Fight& f : fights()) {
-    SCOPED_TRACE(f.name);
-    const FightRun p = play(f);
-    if (f.scrollsOff) {
-      EXPECT_EQ(screenText(p.run.last), "");
-      EXPECT_NE(screenText(p.frames.back()), "");
-      EXPECT_EQ(p.loopCounterAfter, 51.0f);
-    } else if (f.name != "Blocked") {
-      EXPECT_EQ(screenText(p.run.last), screenText(p.frames.back()));
+// An animation is described once, at its first frame; each frame says its own
+// captions while it stands.
+TEST_P(Fights, DescribeEachAnimationAndSayItsCaptionsAsTheyStand) {
+  const Fight& f = GetParam();
+  for (const std::int16_t counterFlag : {std::int16_t{0}, std::int16_t{5}}) {
+    SceneBench b;
+    b.game.counterFlag = counterFlag;
+    std::size_t frames = 0;
+    std::string description;
+    for (const Heard& h : listen(b, f.scene)) {
+      if (screenText(h.screen).empty()) {
+        continue;  // the old screen before a first pause, or after the scroll-off
+      }
+      if (frames == 0 && !h.said.empty()) {
+        description = h.said.front();
+      }
+      SCOPED_TRACE(::testing::Message() << "flag " << counterFlag << " frame " << frames + 1);
+      // The first frame's screen, however often it is met, is the one described.
+      expectHeardAsShown(h, !h.said.empty() && h.said.front() == description);
+      ++frames;
     }
+    EXPECT_GE(frames, f.leads.size());
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Finishers, Fights, ::testing::ValuesIn(fights()), ByCaseName());
+
+TEST(FightCaptions, BelowTheFiguresFollowAnEmptyRow) {
+  const FightRun whoomph = play(fight("Whoomph"));
+  EXPECT_EQ(trimmedRow(whoomph.frames[3], 14), "");
+  const FightRun kiss = play(fight("Kiss"));
+  EXPECT_EQ(trimmedRow(kiss.frames[0], 14), "");
+  EXPECT_EQ(trimmedRow(kiss.frames[1], 15), "");  // the captions go with their frame
 }
 
 TEST(Blocked, WithoutTheCounterFlagShowsTheCaptionAloneAndGoesBackToTheApproach) {

@@ -216,9 +216,8 @@ TEST(Encounter, ThreeFramesOfTheHeroBeforeTheMaster) {
 // The master's answer over three rows is said as one line, as it stands.
 TEST(Encounter, EachFrameSaysItsOwnCaptions) {
   SceneBench b;
-  const auto checked = checkSaidLinesStandOnScreen(b);
   b.run(scenes::encounter);
-  EXPECT_GT(*checked, 0);
+  EXPECT_GT(b.saidIsShown.linesChecked(), 0u);  // each bench checks them
 }
 
 TEST(Encounter, ThirteenSecondsWithoutKeysFromYesToTheDrawOfferMenu) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/game_harness.h"
 #include "support/scene_runs.h"
 #include "support/screen_checks.h"
@@ -13,19 +14,78 @@
 namespace kradox::testing {
 namespace {
 
+// What each of the challenger's attacks must look like when played with no
+// key: one row of the table each, which every test of the suite below checks.
 struct Attack {
   std::string_view name;
   script::SceneFn scene;
   std::vector<int> seconds;  // every pause, in order
   int leadingPauses;         // pauses on the old screen, before the first frame
   std::size_t frames;
+  std::vector<Quoted> quoted;
 };
 
 const std::vector<Attack>& attacks() {
   static const std::vector<Attack> kAttacks = {
-      {"ElectricAttack", scenes::electricAttack, {1, 2, 2, 1, 2, 1, 1, 1, 1, 2}, 1, 9},
-      {"ScaryAttack", scenes::scaryAttack, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}, 1, 12},
-      {"SplitsDefeat", scenes::splitsDefeat, {1, 1, 1, 1, 1}, 0, 5},
+      {"ElectricAttack",
+       scenes::electricAttack,
+       {1, 2, 2, 1, 2, 1, 1, 1, 1, 2},
+       1,
+       9,
+       {{1, 11, 34, "*"},
+        {1, 11, 41, "-Haha! This'll shock ya!"},
+        {1, 12, 33, "(1)-8]"},
+        {1, 14, 28, "BZZZZT-BZZZT! Electric attack!"},
+        {2, 11, 10, "Arg! You mother f*cker.-*"},
+        {2, 12, 33, "~1)-8]"},
+        {3, 13, 32, "_(1)_"},
+        {4, 11, 42, "- What a buzz!"},
+        {4, 12, 38, "[8]"},
+        {5, 12, 34, "*"},
+        {6, 11, 33, "*"},
+        {7, 12, 32, "*"},
+        {8, 13, 31, "*_(1)_"},
+        {9, 13, 30, "*"},
+        {9, 11, 42, "- GOAL!"}}},
+      {"ScaryAttack",
+       scenes::scaryAttack,
+       {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2},
+       1,
+       12,
+       {{1, 11, 38, "@"},
+        {1, 11, 42, "- RAA! I'M DEAD SCARY"},
+        {1, 12, 37, "-8/"},
+        {2, 11, 24, "Oh shit!-o"},
+        {2, 12, 32, "=1"},
+        {3, 11, 40, "---"},
+        {4, 12, 37, "-8-,____"},
+        {4, 13, 44, "\\"},
+        {5, 11, 40, "- Come Here!"},
+        {5, 12, 37, "-8-,__./"},
+        {6, 12, 33, "___,-8/"},
+        {7, 11, 23, "ARG!"},
+        {7, 12, 28, "=1______,-8-"},
+        {10, 11, 16, "Whimper!-"},
+        {11, 11, 40, "-HAHAHAHAH!"},
+        {11, 12, 18, "DAMN.-o"},
+        {11, 13, 34, "=1-"},
+        {12, 11, 41, "-YOU WILL RESCPECT"},
+        {12, 12, 42, "MY AUTHORITAAAH!"},
+        {12, 13, 24, "_o_"}}},
+      {"SplitsDefeat",
+       scenes::splitsDefeat,
+       {1, 1, 1, 1, 1},
+       0,
+       5,
+       {{1, 12, 33, "\\o/[8]"},
+        {1, 13, 33, "_1_"},
+        {1, 15, 31, "THE SPLITZ!"},
+        {2, 11, 41, "-DIE SCUM!"},
+        {2, 12, 33, "\\o/__"},
+        {3, 11, 26, "ARG!-\\o/"},
+        {4, 11, 41, "-HA HA!"},
+        {4, 12, 30, "\\o/"},
+        {5, 13, 30, "_o/_1_"}}},
   };
   return kAttacks;
 }
@@ -55,124 +115,65 @@ TEST(Initiative, ADrawOfTwoPicksTheAttackAndShowsNothing) {
   }
 }
 
-TEST(Attacks, PauseForTheirSecondsWithoutKeysAndGoToTheDefeatCheck) {
-  for (const Attack& a : attacks()) {
-    SCOPED_TRACE(a.name);
-    const FightRun p = play(a);
-    EXPECT_EQ(p.run.next, SceneId::DefeatCheck);
-    EXPECT_EQ(p.run.seconds, a.seconds);
-    EXPECT_EQ(p.frames.size(), a.frames);
+class Attacks : public ::testing::TestWithParam<Attack> {};
+
+TEST_P(Attacks, PauseForTheirSecondsWithoutKeysAndGoToTheDefeatCheck) {
+  const Attack& a = GetParam();
+  const FightRun p = play(a);
+  EXPECT_EQ(p.run.next, SceneId::DefeatCheck);
+  EXPECT_EQ(p.run.seconds, a.seconds);
+  EXPECT_EQ(p.frames.size(), a.frames);
+}
+
+// Both attacks wait on the old screen first; the splits do not.
+TEST_P(Attacks, PauseOnTheOldScreenFirstOnlyWhereTheyShould) {
+  const Attack& a = GetParam();
+  EXPECT_EQ(firstPauseOnTheNearStance(play(a)), a.leadingPauses == 1);
+}
+
+TEST_P(Attacks, HaveALeadOfTenAndTheLegsOnTheThirteenthRowInEveryFrame) {
+  const FightRun p = play(GetParam());
+  for (std::size_t i = 0; i < p.frames.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "frame " << i + 1);
+    expectFrameLead(p.frames[i], script::kFightLead);
+    EXPECT_TRUE(highBytes(p.frames[i]).empty());
   }
 }
 
-TEST(Attacks, BothAttacksWaitOnTheOldScreenAndTheSplitsDoNot) {
-  SceneBench near;
-  showNearStance(near);
-  for (const Attack& a : attacks()) {
-    const FightRun p = play(a);
-    EXPECT_EQ(p.run.pauses.front().text == near.text(), a.leadingPauses == 1) << a.name;
-  }
+TEST_P(Attacks, ShowTheirQuotedRowsAtTheirColumnsAndRows) {
+  const Attack& a = GetParam();
+  expectQuotedRows(play(a).frames, a.quoted, a.name);
 }
 
-TEST(Attacks, EveryFrameHasALeadOfTenAndTheLegsOnTheThirteenthRow) {
-  for (const Attack& a : attacks()) {
-    const FightRun p = play(a);
-    for (std::size_t i = 0; i < p.frames.size(); ++i) {
-      SCOPED_TRACE(::testing::Message() << a.name << " frame " << i + 1);
-      expectFrameLead(p.frames[i], script::kFightLead);
-      EXPECT_TRUE(highBytes(p.frames[i]).empty());
-    }
-  }
+// What a frame says for a listener is its captions as they stand.
+TEST_P(Attacks, SayTheirCaptionsAsTheyStand) {
+  SceneBench b;
+  showNearStance(b);
+  b.run(GetParam().scene);
+  EXPECT_GT(b.saidIsShown.linesChecked(), 0u);  // each bench checks them
 }
 
-TEST(Attacks, QuotedRowsStandAtTheirColumnsAndRows) {
-  struct Row {
-    std::string_view scene;
-    Quoted q;
-  };
-  const Row rows[] = {
-      {"ElectricAttack", {1, 11, 34, "*"}},
-      {"ElectricAttack", {1, 11, 41, "-Haha! This'll shock ya!"}},
-      {"ElectricAttack", {1, 12, 33, "(1)-8]"}},
-      {"ElectricAttack", {1, 14, 28, "BZZZZT-BZZZT! Electric attack!"}},
-      {"ElectricAttack", {2, 11, 10, "Arg! You mother f*cker.-*"}},
-      {"ElectricAttack", {2, 12, 33, "~1)-8]"}},
-      {"ElectricAttack", {3, 13, 32, "_(1)_"}},
-      {"ElectricAttack", {4, 11, 42, "- What a buzz!"}},
-      {"ElectricAttack", {4, 12, 38, "[8]"}},
-      {"ElectricAttack", {5, 12, 34, "*"}},
-      {"ElectricAttack", {6, 11, 33, "*"}},
-      {"ElectricAttack", {7, 12, 32, "*"}},
-      {"ElectricAttack", {8, 13, 31, "*_(1)_"}},
-      {"ElectricAttack", {9, 13, 30, "*"}},
-      {"ElectricAttack", {9, 11, 42, "- GOAL!"}},
-      {"ScaryAttack", {1, 11, 38, "@"}},
-      {"ScaryAttack", {1, 11, 42, "- RAA! I'M DEAD SCARY"}},
-      {"ScaryAttack", {1, 12, 37, "-8/"}},
-      {"ScaryAttack", {2, 11, 24, "Oh shit!-o"}},
-      {"ScaryAttack", {2, 12, 32, "=1"}},
-      {"ScaryAttack", {3, 11, 40, "---"}},
-      {"ScaryAttack", {4, 12, 37, "-8-,____"}},
-      {"ScaryAttack", {4, 13, 44, "\\"}},
-      {"ScaryAttack", {5, 11, 40, "- Come Here!"}},
-      {"ScaryAttack", {5, 12, 37, "-8-,__./"}},
-      {"ScaryAttack", {6, 12, 33, "___,-8/"}},
-      {"ScaryAttack", {7, 11, 23, "ARG!"}},
-      {"ScaryAttack", {7, 12, 28, "=1______,-8-"}},
-      {"ScaryAttack", {10, 11, 16, "Whimper!-"}},
-      {"ScaryAttack", {11, 11, 40, "-HAHAHAHAH!"}},
-      {"ScaryAttack", {11, 12, 18, "DAMN.-o"}},
-      {"ScaryAttack", {11, 13, 34, "=1-"}},
-      {"ScaryAttack", {12, 11, 41, "-YOU WILL RESCPECT"}},
-      {"ScaryAttack", {12, 12, 42, "MY AUTHORITAAAH!"}},
-      {"ScaryAttack", {12, 13, 24, "_o_"}},
-      {"SplitsDefeat", {1, 12, 33, "\\o/[8]"}},
-      {"SplitsDefeat", {1, 13, 33, "_1_"}},
-      {"SplitsDefeat", {1, 15, 31, "THE SPLITZ!"}},
-      {"SplitsDefeat", {2, 11, 41, "-DIE SCUM!"}},
-      {"SplitsDefeat", {2, 12, 33, "\\o/__"}},
-      {"SplitsDefeat", {3, 11, 26, "ARG!-\\o/"}},
-      {"SplitsDefeat", {4, 11, 41, "-HA HA!"}},
-      {"SplitsDefeat", {4, 12, 30, "\\o/"}},
-      {"SplitsDefeat", {5, 11, 40, "-DON'T MESS, HIPPI"}},
-      {"SplitsDefeat", {5, 13, 30, "_o/_1_"}},
-  };
-  for (const Row& r : rows) {
-    const FightRun p = play(attack(r.scene));
-    ASSERT_LE(static_cast<std::size_t>(r.q.frame), p.frames.size()) << r.scene;
-    const console::Screen& screen = p.frames[static_cast<std::size_t>(r.q.frame - 1)];
-    if (r.scene == "ScaryAttack" && r.q.text == "-HAHAHAHAH!") {
-      // the dash joins the laugh to the head, one blank away
-      EXPECT_EQ(screen.rowText(11).substr(38, 2), "@ ");
-    }
-    if (r.scene == "SplitsDefeat" && r.q.text == "-DON'T MESS, HIPPI") {
-      EXPECT_EQ(screen.rowText(11).substr(39, 1), "O");  // the speaker right before his words
-      EXPECT_EQ(screen.rowText(11).substr(40, r.q.text.size()), r.q.text);
-      continue;
-    }
-    expectQuoted(screen, r.q, r.scene);
-  }
+INSTANTIATE_TEST_SUITE_P(Challenger, Attacks, ::testing::ValuesIn(attacks()), ByCaseName());
+
+TEST(ScaryAttack, TheDashJoinsTheLaughToTheHeadOneBlankAway) {
+  const FightRun p = play(attack("ScaryAttack"));
+  ASSERT_GE(p.frames.size(), 11u);
+  EXPECT_EQ(p.frames[10].rowText(11).substr(38, 2), "@ ");
 }
 
-TEST(Attacks, TheFirstFrameCaptionsBelowTheFigures) {
+TEST(SplitsDefeat, TheSpeakerStandsRightBeforeHisWords) {
+  const FightRun p = play(attack("SplitsDefeat"));
+  ASSERT_EQ(p.frames.size(), 5u);
+  const std::string row = p.frames[4].rowText(11);
+  EXPECT_EQ(row.substr(39, 1), "O");
+  EXPECT_EQ(row.substr(40, 18), "-DON'T MESS, HIPPI");
+}
+
+TEST(AttackCaptions, TheFirstFramesCaptionsStandBelowTheFigures) {
   const FightRun splits = play(attack("SplitsDefeat"));
   EXPECT_EQ(trimmedRow(splits.frames[0], 14), "");  // an empty fourth row first
   const FightRun electric = play(attack("ElectricAttack"));
   EXPECT_EQ(trimmedRow(electric.frames[1], 14), "");  // the buzz belongs to the first frame
-}
-
-// What a frame says for a listener is its captions as they stand, the taunt
-// of the defeat screen too.
-TEST(Attacks, EachFrameSaysItsOwnCaptions) {
-  const script::SceneFn scenes[] = {scenes::electricAttack, scenes::scaryAttack,
-                                    scenes::splitsDefeat, scenes::defeat};
-  for (const script::SceneFn scene : scenes) {
-    SceneBench b;
-    showNearStance(b);
-    const auto checked = checkSaidLinesStandOnScreen(b);
-    b.run(scene);
-    EXPECT_GT(*checked, 0);
-  }
 }
 
 TEST(DefeatCheck, EndsTheGameForEitherPunishmentAndOtherwiseShowsTheDefeat) {
@@ -213,6 +214,7 @@ TEST(Defeat, ShowsBothScreensAndGoesToStayOrGo) {
   EXPECT_EQ(run.pauses[3].text, crap);
   EXPECT_EQ(run.pauses[4].text, crap + "\n\n" + at(36, ";)"));
   EXPECT_EQ(screenText(run.last), run.pauses[4].text);
+  EXPECT_GT(b.saidIsShown.linesChecked(), 0u);  // the taunt is said as it stands
 }
 
 TEST(Defeat, ItsFirstSecondStandsOnTheAttacksLastFrame) {

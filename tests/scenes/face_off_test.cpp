@@ -8,6 +8,7 @@
 #include "support/game_harness.h"
 #include "support/scene_runs.h"
 #include "support/screen_checks.h"
+#include "transcript/speakable.h"
 
 namespace kradox::testing {
 namespace {
@@ -326,7 +327,7 @@ TEST(Plea, EveryReplyGetsItsAnswerAndItsRoad) {
     const std::vector<std::string> answerScreen(said.end() - 4, said.end());
     EXPECT_EQ(answerScreen[0], "The Grand Master Replies");
     EXPECT_EQ(answerScreen[1].front(), '[');
-    EXPECT_EQ(answerScreen[2], std::string(c.answer).substr(2));
+    EXPECT_EQ(answerScreen[2], transcript::speakable(std::string(c.answer).substr(2)));
     EXPECT_EQ(answerScreen[3], "");
   }
 }

@@ -119,9 +119,8 @@ TEST(PeaceEnding, BothFiguresDeclareTheirLoveForSixSeconds) {
 // Both speeches, each over its rows, are said as they stand.
 TEST(PeaceEnding, SaysBothSpeechesAsTheyStand) {
   SceneBench b;
-  const auto checked = checkSaidLinesStandOnScreen(b);
   b.run(scenes::peaceEnding);
-  EXPECT_GT(*checked, 0);
+  EXPECT_GT(b.saidIsShown.linesChecked(), 0u);  // each bench checks them
 }
 
 // --- PeaceSpeech ------------------------------------------------------------------------

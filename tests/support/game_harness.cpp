@@ -59,7 +59,15 @@ void Game::recordBlocks() {
 }
 
 script::Ending Game::play() {
-  return runner.run();
+  const script::Ending ending = runner.run();
+  saidIsShown.check(platform.shown());
+  return ending;
+}
+
+SceneId SceneBench::run(script::SceneFn scene) {
+  const SceneId next = scene(stage);
+  saidIsShown.check(console.screen());
+  return next;
 }
 
 std::string SceneBench::text() const {

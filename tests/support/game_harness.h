@@ -13,6 +13,7 @@
 #include "scenes/scenes.h"
 #include "script/runner.h"
 #include "script/stage.h"
+#include "support/said_is_shown.h"
 
 namespace kradox::testing {
 
@@ -88,6 +89,7 @@ class Game {
   std::string transcript() const { return platform.transcript().text(); }
 
   console::VirtualPlatform platform = console::VirtualPlatform::keepingTranscript();
+  SaidIsShown saidIsShown{platform};
   RiggedRandom random;
   console::Console console{platform, random};
   script::Runner runner{console, scenes::sceneTable()};
@@ -112,7 +114,8 @@ class SceneBench {
  public:
   SceneBench() = default;
 
-  SceneId run(script::SceneFn scene) { return scene(stage); }
+  // Runs the scene, then checks what it said after its last wait.
+  SceneId run(script::SceneFn scene);
   // The whole screen as text, rows joined by '\n', trailing blanks removed.
   std::string text() const;
   // One row of the console's screen, 80 bytes.
@@ -122,6 +125,7 @@ class SceneBench {
   std::string transcript() const { return platform.transcript().text(); }
 
   console::VirtualPlatform platform = console::VirtualPlatform::keepingTranscript();
+  SaidIsShown saidIsShown{platform};
   RiggedRandom random;
   console::Console console{platform, random};
   script::GameState game;

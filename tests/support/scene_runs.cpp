@@ -83,6 +83,12 @@ void showNearStance(SceneBench& bench) {
       {script::kFightLead, script::kNearStance, script::kNoPause, script::kNearStancePicture});
 }
 
+bool firstPauseOnTheNearStance(const FightRun& fight) {
+  SceneBench near;
+  showNearStance(near);
+  return !fight.run.pauses.empty() && fight.run.pauses.front().text == near.text();
+}
+
 FightRun runFromNearStance(script::SceneFn scene, int leadingPauses, std::int16_t counterFlag) {
   SceneBench b;
   b.game.counterFlag = counterFlag;

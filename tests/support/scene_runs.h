@@ -74,6 +74,9 @@ struct FightRun {
 // Plays `scene` from the near stance on a fresh bench with `counterFlag` set.
 FightRun runFromNearStance(script::SceneFn scene, int leadingPauses, std::int16_t counterFlag = 0);
 
+// True when the fight's first pause still shows the near stance it began on.
+bool firstPauseOnTheNearStance(const FightRun& fight);
+
 // The entry of a table whose `name` is `name`; a test that asks for a name
 // the table lacks is wrong, so that throws.
 template <typename Entry>

@@ -45,6 +45,14 @@ void expectQuoted(const console::Screen& screen, const Quoted& q, std::string_vi
   }
 }
 
+void expectQuotedRows(const std::vector<console::Screen>& frames, const std::vector<Quoted>& quoted,
+                      std::string_view scene) {
+  for (const Quoted& q : quoted) {
+    ASSERT_LE(static_cast<std::size_t>(q.frame), frames.size()) << scene;
+    expectQuoted(frames[static_cast<std::size_t>(q.frame - 1)], q, scene);
+  }
+}
+
 void expectFrameLead(const console::Screen& frame, int lead) {
   for (int r = 1; r <= lead; ++r) {
     EXPECT_EQ(trimmedRow(frame, r), "") << "row " << r;

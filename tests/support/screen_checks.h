@@ -63,6 +63,9 @@ struct Quoted {
 // The quoted text stands where it says on `screen`; what else the row holds
 // is not looked at. `scene` names the scene in a failure.
 void expectQuoted(const console::Screen& screen, const Quoted& q, std::string_view scene);
+// Each quoted text stands where it says in its frame of `frames`.
+void expectQuotedRows(const std::vector<console::Screen>& frames, const std::vector<Quoted>& quoted,
+                      std::string_view scene);
 
 // A frame with a lead of `lead` blank rows: those rows are empty, the picture
 // starts on the row after them and reaches the thirteenth row.

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
-#include <sstream>
+
+#include "transcript/speakable.h"
 
 namespace kradox::testing {
 
@@ -39,23 +39,24 @@ std::set<std::string> wordsOf(std::string_view text) {
   return words;
 }
 
-// A frame is described once, first, in a few words; every other line heard
-// stands as it is on one of its rows, and every word it shows is heard.
-void expectHeardAsShown(const Heard& h) {
-  ASSERT_FALSE(h.said.empty()) << screenText(h.screen);
-  const std::string& picture = h.said.front();
-  ASSERT_GE(picture.size(), 2u);
-  EXPECT_EQ(picture.front(), '[') << picture;
-  EXPECT_EQ(picture.back(), ']') << picture;
-  EXPECT_LE(picture.size(), 72u) << picture;  // under about 70 letters, brackets aside
-  EXPECT_NE(picture[picture.size() - 2], '.') << picture;
+void expectHeardAsShown(const Heard& h, bool described) {
+  if (described) {
+    ASSERT_FALSE(h.said.empty()) << screenText(h.screen);
+    const std::string& picture = h.said.front();
+    ASSERT_GE(picture.size(), 2u);
+    EXPECT_EQ(picture.front(), '[') << picture;
+    EXPECT_EQ(picture.back(), ']') << picture;
+    EXPECT_LE(picture.size(), 72u) << picture;  // under about 70 letters, brackets aside
+    EXPECT_NE(picture[picture.size() - 2], '.') << picture;
+  }
   std::string heardWords;
-  for (std::size_t i = 1; i < h.said.size(); ++i) {
+  for (std::size_t i = described ? 1 : 0; i < h.said.size(); ++i) {
     const std::string& line = h.said[i];
     EXPECT_NE(line.front(), '[') << "a second picture: " << line;
     bool stands = false;
     for (int r = 1; r <= console::Screen::kRows; ++r) {
-      stands = stands || trimmedRow(h.screen, r).find(line) != std::string::npos;
+      stands =
+          stands || transcript::speakable(trimmedRow(h.screen, r)).find(line) != std::string::npos;
     }
     EXPECT_TRUE(stands) << "\"" << line << "\" is heard but not shown:\n" << screenText(h.screen);
     heardWords += line + "\n";
@@ -65,34 +66,6 @@ void expectHeardAsShown(const Heard& h) {
         << "\"" << word << "\" is shown but not heard:\n"
         << screenText(h.screen);
   }
-}
-
-std::shared_ptr<int> checkSaidLinesStandOnScreen(SceneBench& bench) {
-  auto checked = std::make_shared<int>(0);
-  bench.platform.onBlock([&bench, checked](const console::VirtualPlatform::Block& b) {
-    std::string shown = screenText(b.screen);
-    std::replace(shown.begin(), shown.end(), '\n', ' ');
-    const auto& log = bench.platform.transcript();
-    const auto& lines = log.lines();
-    for (std::size_t i = log.screenStart(); i < lines.size(); ++i) {
-      const std::string& line = lines[i];
-      if (line.empty() || line.front() == '[') {
-        continue;
-      }
-      std::istringstream words(line);
-      std::string word;
-      std::size_t at = 0;
-      while (words >> word) {
-        at = shown.find(word, at);
-        ASSERT_NE(at, std::string::npos)
-            << "\"" << line << "\" is said but \"" << word << "\" does not follow on:\n"
-            << screenText(b.screen);
-        at += word.size();
-      }
-      ++*checked;
-    }
-  });
-  return checked;
 }
 
 }  // namespace kradox::testing

@@ -1,7 +1,6 @@
 #pragma once
 // Checks of what a listener hears beside what the screen shows.
 
-#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,15 +22,10 @@ struct Heard {
 // Runs `scene` on `b` and notes what was heard at each block and at the end.
 std::vector<Heard> listen(SceneBench& b, script::SceneFn scene);
 
-// A frame is described once, first, in a few words; every other line heard
-// stands as it is on one of its rows, and every word it shows is heard.
-void expectHeardAsShown(const Heard& h);
-
-// Keeps `bench` checking, at every block, that each line said on the screen
-// now shown (its words, in order) stands in the screen's rows read left to
-// right, top to bottom; picture descriptions are not on the screen and are
-// left out. Replaces any hook `recordBlocks` set. Returns how many lines it
-// will have checked, counted as the bench blocks.
-std::shared_ptr<int> checkSaidLinesStandOnScreen(SceneBench& bench);
+// A frame is described once, first, in a few words (an animation's first
+// frame only: `described` false for the others, which say no picture); every
+// other line heard stands on one of its rows as a voice says it
+// (`transcript::speakable`), and every word it shows is heard.
+void expectHeardAsShown(const Heard& h, bool described = true);
 
 }  // namespace kradox::testing

@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kradox::terminal {
 namespace {
@@ -168,6 +171,145 @@ TEST_F(RecordingFileTest, AFileAnotherGameRecordsInIsRefused) {
   auto next = RecordingFile::create(p, true, "next\n", whyNot);
   ASSERT_TRUE(next && next->commit(whyNot)) << whyNot;
   EXPECT_EQ(contents(p), "next\n");
+}
+
+TEST_F(RecordingFileTest, ANameTakenByAnotherGameMeanwhileIsSaidSoWithOrWithoutForce) {
+  const fs::path p = dir / "game.cast";
+  for (const bool replace : {true, false}) {
+    auto first = RecordingFile::create(p, true, "first\n", whyNot);
+    auto second = RecordingFile::create(p, replace, "second\n", whyNot);
+    ASSERT_TRUE(first && second) << whyNot;
+    ASSERT_TRUE(first->commit(whyNot)) << whyNot;
+    EXPECT_FALSE(second->commit(whyNot));
+    EXPECT_EQ(whyNot, refusal(p, "another game is recording in it")) << replace;
+    second->discard();
+    EXPECT_EQ(contents(p), "first\n");
+    first.reset();
+    fs::remove(p);
+  }
+}
+
+// Many games started at once on one name, each with --force: exactly one
+// records, and the others are told another game does. Each game is a
+// process of its own, as games are (a thread's descriptors would be its
+// fellows').
+TEST_F(RecordingFileTest, OfManyGamesStartedAtOnceOnOneNameExactlyOneRecords) {
+  const fs::path p = dir / "game.cast";
+  writeFile(p, "old\n");
+  constexpr int kGames = 24;
+  int go[2];
+  int said[2];
+  int end[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(said), 0);
+  ASSERT_EQ(::pipe(end), 0);
+  std::vector<pid_t> games;
+  for (int i = 0; i < kGames; ++i) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // Only the parent holds the write ends it closes to say go and end.
+      ::close(go[1]);
+      ::close(end[1]);
+      ::close(said[0]);
+      char byte;
+      [[maybe_unused]] const ssize_t gone = ::read(go[0], &byte, 1);
+      std::string why;
+      auto file = RecordingFile::create(p, true, std::to_string(i) + "\n", why);
+      const bool committed = file && file->commit(why);
+      // One line a game: "+" for the one that records, else "-" and why.
+      const std::string line = (committed ? "+" : "-" + why) + "\n";
+      [[maybe_unused]] const ssize_t put = ::write(said[1], line.data(), line.size());
+      // The recording stays open until every game has said its line.
+      [[maybe_unused]] const ssize_t over = ::read(end[0], &byte, 1);
+      ::_exit(0);
+    }
+    games.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);  // every game goes at once
+  ::close(said[1]);
+  std::string lines;
+  char buf[4096];
+  ssize_t n = 0;
+  while (std::count(lines.begin(), lines.end(), '\n') < kGames &&
+         (n = ::read(said[0], buf, sizeof buf)) > 0) {
+    lines.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(end[1]);
+  for (const pid_t pid : games) {
+    ::waitpid(pid, nullptr, 0);
+  }
+  ::close(said[0]);
+  ::close(end[0]);
+  std::istringstream in(lines);
+  int recording = 0;
+  int refused = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "+") {
+      ++recording;
+    } else {
+      ++refused;
+      EXPECT_EQ(line, "-" + refusal(p, "another game is recording in it"));
+    }
+  }
+  EXPECT_EQ(recording, 1);
+  EXPECT_EQ(refused, kGames - 1);
+  const std::string written = contents(p);
+  EXPECT_TRUE(written.size() >= 2 && written.size() <= 3 && written.back() == '\n')
+      << "not one game's header alone: " << written;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1) << "a hidden file was left";
+}
+
+// Every name that may be made may be replaced: the hidden name beside it
+// fits the longest.
+TEST_F(RecordingFileTest, ForceWorksOnTheLongestNames) {
+  for (const std::size_t length : {240u, 250u, 255u}) {
+    const fs::path p = dir / std::string(length, 'n');
+    for (const bool exists : {false, true}) {
+      if (exists) {
+        writeFile(p, "old\n");
+      }
+      auto file = RecordingFile::create(p, true, "head\n", whyNot);
+      ASSERT_TRUE(file && file->commit(whyNot)) << length << ": " << whyNot;
+      EXPECT_EQ(contents(p), "head\n") << length;
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1) << "a hidden file was left";
+    }
+    fs::remove(p);
+  }
+}
+
+TEST_F(RecordingFileTest, TheReplacedFileKeepsItsModeAndOwner) {
+  const fs::path p = dir / "game.cast";
+  for (const mode_t mode : {0600, 0640, 0666}) {
+    writeFile(p, "old\n");
+    ASSERT_EQ(::chmod(p.c_str(), mode), 0);
+    // Where the player may give a file away (root may), it keeps its owner.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+    }
+    auto file = RecordingFile::create(p, true, "head\n", whyNot);
+    ASSERT_TRUE(file && file->commit(whyNot)) << whyNot;
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    if (root) {
+      EXPECT_EQ(st.st_uid, 65534u);
+      EXPECT_EQ(st.st_gid, 65534u);
+    }
+  }
+}
+
+TEST_F(RecordingFileTest, AGameThatStopsAfterTakingTheNameTakesItBack) {
+  const fs::path p = dir / "game.txt";
+  // No header: a transcript's file starts empty.
+  auto file = RecordingFile::create(p, false, "", whyNot);
+  ASSERT_TRUE(file && file->commit(whyNot)) << whyNot;
+  EXPECT_TRUE(fs::exists(p));
+  EXPECT_EQ(contents(p), "");
+  file->discard();
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(RecordingFileTest, LinesGoToTheEndOfAFileCutMeanwhile) {

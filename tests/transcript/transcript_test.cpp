@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/virtual_platform.h"
+#include "support/case_names.h"
 #include "support/game_harness.h"
 #include "transcript/transcript_log.h"
 
@@ -33,6 +34,47 @@ TEST(Transcript, SaysARowsPiecesWhenTheGameWaits) {
   t.flush();
   EXPECT_EQ(log.lines(), (Lines{"Good Luck..."}));
 }
+
+// Whatever ends a row's pieces says them first, as their own line: a
+// listener hears them before what follows them on the screen.
+struct AfterPieces {
+  const char* name;
+  void (*next)(Transcript&);
+  Lines heard;
+};
+
+class RowPieces : public ::testing::TestWithParam<AfterPieces> {};
+
+TEST_P(RowPieces, AreSaidBeforeWhatFollowsThem) {
+  TranscriptLog log;
+  Transcript t(&log);
+  t.sayInline(" Good Luck...");
+  GetParam().next(t);
+  EXPECT_EQ(log.lines(), GetParam().heard);
+}
+
+const AfterPieces kAfterPieces[] = {
+    {"a picture",
+     [](Transcript& t) { t.picture("Kradox in the distance"); },
+     {"Good Luck...", "[Kradox in the distance]"}},
+    {"a flood",
+     [](Transcript& t) { t.flood("WELCOME ", 3); },
+     {"Good Luck...", "WELCOME [3 times]"}},
+    {"a reply line",
+     [](Transcript& t) {
+       t.replyOpened();
+       t.replyEnded();
+     },
+     {"Good Luck...", "?", ""}},  // the mark, then the reply (none)
+    {"a new screen",
+     [](Transcript& t) {
+       t.newScreen();
+       t.say("Hello");
+     },
+     {"Good Luck...", "", "Hello"}},
+};
+INSTANTIATE_TEST_SUITE_P(Transcript, RowPieces, ::testing::ValuesIn(kAfterPieces),
+                         testing::ByCaseName());
 
 TEST(Transcript, MarksANewScreenWithOneEmptyLine) {
   TranscriptLog log;

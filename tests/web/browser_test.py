@@ -66,7 +66,9 @@ def case_bout(p):
     p.shift_until(f'the prompt "{far}"', p.at_prompt(far))
     # What the prompt asks can be heard again: the field's description.
     asked = description(p.ax_log()[1])
-    assert asked.endswith('So what do you want to do? Do you want to ' + far), asked
+    # It holds the words as said, the menu's letters in the form a voice names.
+    asked_far = 'a: go right b: wait or c: attack'
+    assert asked.endswith('So what do you want to do? Do you want to ' + asked_far), asked
     p.paste('a\n')
     p.wait('the pasted reply to be read', lambda: not p.reading())
     near = '(a)go right (b)go left or (c)attack'
