@@ -25,7 +25,10 @@ play() {
   for i in $(seq 2000); do
     [ -e "$WORK/done" ] && break
     local marks
-    marks=$("${TM[@]}" capture-pane -p -J -S - -t g | grep -cE '^ *\? *$|^\?$' || true)
+    # The lines begin each reply with the prompt's mark, answered or not.
+    local mark='^ *\? *$|^\?$'
+    [ -z "$mode" ] || mark='^\?( |$)'
+    marks=$("${TM[@]}" capture-pane -p -J -S - -t g | grep -cE "$mark" || true)
     if [ "$marks" -gt "$prompts" ] && [ "$prompts" -lt 3 ]; then
       "${TM[@]}" send-keys -t g -l "${answers[$prompts]}"
       "${TM[@]}" send-keys -t g Enter

@@ -4,9 +4,9 @@
 #
 # Every header is included by its folder's name ("console/screen.h"). A layer
 # lists the headers that are its contract; kradox_layer() puts a link to each
-# (a copy where links cannot be made) in an include folder of its own in the
-# build tree, under the layer's name, and gives that folder as the target's
-# PUBLIC include directory. The folder's other headers go into a second folder
+# (where links cannot be made, a header that includes it) in an include folder
+# of its own in the build tree, under the layer's name, and gives that folder
+# as the target's PUBLIC include directory. The folder's other headers go into a second folder
 # that only the layer's own sources see, and, through kradox_layer_internals(),
 # the tests and fuzzers that check the layer from inside.
 #
@@ -15,7 +15,8 @@
 #   kradox_layer(kradox_NAME PUBLIC_HEADERS a.h)
 #   target_link_libraries(kradox_NAME PUBLIC <the layers a.h includes> PRIVATE ...)
 
-# Puts `header` of the current source folder at `dest`, as a link or a copy.
+# Puts `header` of the current source folder at `dest`, as a link, or as a
+# header that includes it.
 function(_kradox_expose_header header dest)
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/${header})
   get_filename_component(dest_dir ${dest} DIRECTORY)
@@ -28,9 +29,13 @@ function(_kradox_expose_header header dest)
   endif()
   file(CREATE_LINK ${source} ${dest} RESULT failed SYMBOLIC)
   if(failed)
-    # configure_file reconfigures when the header changes, so the copy keeps up.
-    file(REMOVE ${dest})
-    configure_file(${source} ${dest} COPYONLY)
+    # A header that includes the real one rather than a copy of it: the real
+    # file is then the one the compiler meets however it is reached, so its
+    # #pragma once holds, and nothing goes stale when it changes.
+    if(IS_SYMLINK ${dest})
+      file(REMOVE ${dest})
+    endif()
+    file(CONFIGURE OUTPUT ${dest} CONTENT "#include \"${source}\"\n")
   endif()
 endfunction()
 

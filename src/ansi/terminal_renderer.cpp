@@ -526,7 +526,7 @@ std::string TerminalRenderer::frame(const Screen& screen) {
     visible_ = 0;
   }
   if (!colours_) {
-    out += kColours;
+    out += traits_.defaultColours ? kResetColours : kColours;
     colours_ = true;
   }
   const int rows = std::min(rows_, Screen::kRows);

@@ -22,11 +22,15 @@ struct TerminalTraits {
   // only, which every terminal that has REP repeats (tmux before 3.5
   // repeats nothing else right).
   bool repeat = false;
+  // The terminal's own colours (SGR 0, as NO_COLOR asks), not light grey on
+  // black.
+  bool defaultColours = false;
 };
 
 // Turns the console's screen into the bytes that make a terminal show it:
 // the top-left 80 by 25 cells (24 on a terminal that has only 24 rows; the
-// game never writes its 25th), light grey on black, changed cells only. It
+// game never writes its 25th), light grey on black (or in the terminal's
+// own colours), changed cells only. It
 // remembers what the terminal shows between frames. Pure: no I/O, no clock.
 //
 // Every byte it returns is printable text in the terminal's encoding or a
@@ -122,7 +126,7 @@ class TerminalRenderer {
   std::array<bool, Screen::kRows> known_{};
   // The screen being drawn, blanks for 0x00.
   std::array<Row, Screen::kRows> want_{};
-  bool colours_ = false;  // light grey on black is set
+  bool colours_ = false;  // the game's colours are set
   int curRow_ = 0;        // the terminal's cursor; 0: unknown
   int curCol_ = 0;
   int visible_ = -1;  // the cursor's visibility: -1 unknown, 0 hidden, 1 shown

@@ -112,6 +112,9 @@ std::optional<InputEvent> protocolKey(int code, int mods, const std::vector<int>
   if ((mods & kCtrl) != 0 && (code == 'c' || code == 'C')) {
     return press(Key::CtrlC);
   }
+  if ((mods & kCtrl) != 0 && (code == 'z' || code == 'Z')) {
+    return InputEvent{InputEvent::Kind::Suspend};
+  }
   switch (code) {
     case 13:
     case kKeypadEnter:
@@ -480,6 +483,8 @@ KeyDecoder::Step KeyDecoder::decodeAt(std::size_t at) const {
       return {1, press(Key::Backspace)};
     case 0x03:
       return {1, press(Key::CtrlC)};
+    case 0x1A:
+      return {1, InputEvent{InputEvent::Kind::Suspend}};
     default:
       break;
   }

@@ -22,6 +22,7 @@ struct InputEvent {
     DeviceAttributes,  // the primary device attributes: every query before it is answered
     ModeReport,        // a mode's state: `mode` and `value` (1 or 2: the mode exists)
     CursorStyle,       // the cursor's DECSCUSR style, `value` (0 to 6), from a DECRQSS answer
+    Suspend,           // Ctrl+Z: the player asks to stop the game, as a shell's job
   };
   Kind kind = Kind::Press;
   KeyPress key{};

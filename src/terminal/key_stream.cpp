@@ -21,6 +21,12 @@ std::optional<KeyStream::Item> KeyStream::nextKey() {
   return k;
 }
 
+bool KeyStream::takeSuspend() {
+  const bool s = suspend_;
+  suspend_ = false;
+  return s;
+}
+
 bool KeyStream::takeNewAnswers() {
   const bool n = newAnswers_;
   newAnswers_ = false;
@@ -81,6 +87,10 @@ void KeyStream::pump() {
       case InputEvent::Kind::ModeReport:
       case InputEvent::Kind::CursorStyle:
         note(*e);
+        break;
+      case InputEvent::Kind::Suspend:
+        // Not a key to the game: a pause it stops goes on by the clock.
+        suspend_ = true;
         break;
     }
   }

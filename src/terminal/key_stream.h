@@ -50,6 +50,8 @@ class KeyStream {
   void dropKeys() { keys_.clear(); }
   // True once after a character the code page cannot hold (the bell answers it).
   bool takeRefused();
+  // True once after Ctrl+Z, which is no key press: it asks for a stop.
+  bool takeSuspend();
 
   // The queries are written: their answers are due until the device
   // attributes come, and only answers that come while due are noted.
@@ -72,6 +74,7 @@ class KeyStream {
   std::deque<Item> keys_;
   bool early_ = true;
   bool refused_ = false;
+  bool suspend_ = false;
   bool answersDue_ = false;
   bool newAnswers_ = false;
   bool signalled_ = false;         // a key-down was raised for the held bytes

@@ -50,6 +50,12 @@ Micros steadyNow() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// NO_COLOR set and not empty (no-color.org): the terminal's own colours.
+bool noColourAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
 }  // namespace
 
 struct TerminalPlatform::State {
@@ -64,6 +70,7 @@ struct TerminalPlatform::State {
   bool noticeShown = false;
   bool shapeChangedKnown = false;
   bool bellDue = false;
+  bool keysFromTerminal = false;  // Ctrl+Z may stop the game only then
   Micros lastRead = 0;
   int wakeRead = -1;
   int wakeWrite = -1;
@@ -135,6 +142,7 @@ struct TerminalPlatform::State {
     modes.c_cc[VTIME] = 0;
     ttyFd = fd;
     prepareRestore();
+    signals::setPlainLines(lines.has_value());
     signals::install(fd, saved, modes, wakeWrite);
     // The raw flag goes on only once raw mode is.
     signals::setModesOnly();
@@ -177,7 +185,18 @@ struct TerminalPlatform::State {
       cols = ws.ws_col;
     }
     renderer.resize(rows, cols);
+    if (lines) {
+      lines->setWidth(cols);
+    }
     noticeShown = false;
+  }
+
+  // Ctrl+Z, typed on the game's own terminal: the game stops as a job does,
+  // and is drawn again once continued.
+  void suspendIfAsked() {
+    if (input.takeSuspend() && keysFromTerminal && raw) {
+      signals::stopGroup();
+    }
   }
 
   // Signals noted since the last look: a resize or a return from a stop
@@ -190,6 +209,9 @@ struct TerminalPlatform::State {
     }
     if (signals::takeContinued()) {
       renderer.forget();
+      if (lines) {
+        lines->resume();
+      }
       noticeShown = false;
       redraw = true;
     }
@@ -293,6 +315,7 @@ struct TerminalPlatform::State {
       return;
     }
     for (;;) {
+      suspendIfAsked();
       takeSignals();
       if (renderer.fits() || outputGone) {
         break;
@@ -383,6 +406,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot, Ou
   TerminalTraits traits;
   traits.utf8 = utf8;
   traits.linuxCursorShapes = linuxConsole;
+  traits.defaultColours = noColourAsked();
 
   std::unique_ptr<TerminalPlatform> t(new TerminalPlatform());
   t->state_ = std::make_unique<State>(
@@ -397,6 +421,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& whyNot, Ou
   // The modes belong to the keyboard's terminal; with keys from a pipe, to
   // the output's, so that typing there does not echo over the game.
   const bool keyboardIsTerminal = ::isatty(STDIN_FILENO) != 0;
+  st.keysFromTerminal = keyboardIsTerminal;
   st.enterRawMode(keyboardIsTerminal ? STDIN_FILENO : STDOUT_FILENO);
   st.readSize();
   if (keyboardIsTerminal && !lineMode) {
@@ -451,6 +476,7 @@ KeyWait TerminalPlatform::waitKey(std::optional<Micros> deadline) {
   State& st = *state_;
   bool polled = false;
   for (;;) {
+    st.suspendIfAsked();
     if (st.takeSignals() && st.haveScreen) {
       st.show();
     }

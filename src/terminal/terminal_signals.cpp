@@ -38,6 +38,8 @@ std::atomic<int> gRestoreIndex{0};
 enum Modes : int { kAsFound, kModesOnly, kRaw };
 std::atomic<int> gModes{kAsFound};
 std::atomic<bool> gMarginsUsed{false};
+// The output is plain lines: a handler adds no byte of its own.
+std::atomic<bool> gPlainLines{false};
 std::atomic<int> gCursorRow{1};
 std::atomic<int> gCursorCol{1};
 volatile std::sig_atomic_t gResized = 0;
@@ -96,7 +98,9 @@ bool restoreFromHandler(bool ending) {
     // terminal's answer) never reaches the shell.
     ::tcflush(gShared.ttyFd, TCIFLUSH);
   }
-  if (modes == kModesOnly) {
+  if (modes == kModesOnly || gPlainLines.load()) {
+    // Lines set no modes on the screen, and a cursor move or a CAN would be
+    // bytes a screen reader's transcript never has.
     ::tcsetattr(gShared.ttyFd, TCSANOW, &gShared.saved);
     return true;
   }
@@ -162,10 +166,29 @@ void onFatalSignal(int sig, siginfo_t* info, void* context) {
   ::raise(sig);
 }
 
-void onStopSignal(int) {
+void onStopSignal(int sig);
+
+// Stops the process as SIGTSTP's default action does, the handler put back
+// once it is continued. The system does not stop an orphaned process group
+// (no shell could continue it): then this returns at once.
+void stopByDefault(int sig) {
+  ::signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::raise(sig);  // held: the handler blocks its own signal
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  struct sigaction plain {};
+  sigemptyset(&plain.sa_mask);
+  plain.sa_flags = SA_RESTART;
+  plain.sa_handler = onStopSignal;
+  ::sigaction(sig, &plain, nullptr);
+}
+
+void onStopSignal(int sig) {
   const int savedErrno = errno;
   const bool restored = restoreFromHandler(false);
-  ::kill(::getpid(), SIGSTOP);
+  stopByDefault(sig);
   // Continued: back into the game's modes (continued in the background,
   // tcsetattr stops it again until it is brought to the foreground); the
   // main loop redraws.
@@ -310,6 +333,15 @@ void noteCursor(int row, int col) {
 
 void noteMarginsUsed() {
   gMarginsUsed.store(true);
+}
+
+void setPlainLines(bool on) {
+  gPlainLines.store(on);
+}
+
+void stopGroup() {
+  // As the terminal's own Ctrl+Z: the whole job stops, a wrapping script too.
+  ::kill(0, SIGTSTP);
 }
 
 bool takeResized() {

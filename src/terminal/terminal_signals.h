@@ -12,9 +12,10 @@ namespace kradox::terminal::signals {
 // game's raw modes and the self-pipe end that wakes the main loop. Every
 // signal that would end the process (but those ignored at start-up) restores
 // the terminal, goes on to the handler found at start-up and ends the process
-// by that signal; a stop restores it and, on return, enters the game's modes
-// again; a resize and a return are noted. Nothing is written to the terminal
-// or changed in it while the game is not in its foreground.
+// by that signal; a stop (SIGTSTP) restores it, stops the process by the
+// signal's default action and, on return, enters the game's modes again; a resize and a return are
+// noted. Nothing is written to the terminal or changed in it while the game is not in its
+// foreground.
 void install(int ttyFd, const termios& saved, const termios& raw, int wakeWrite);
 // Puts the default handlers back and lets go of the self-pipe end.
 void uninstall();
@@ -40,6 +41,16 @@ void setRaw(bool raw);
 // Where the output left the cursor, and whether the scrolling margins are in use.
 void noteCursor(int row, int col);
 void noteMarginsUsed();
+// The output is plain lines that set no modes: a handler writes nothing of
+// its own (no cursor placed, no sequence cancelled), only the restore bytes.
+void setPlainLines(bool on);
+
+// Stops the game's process group with SIGTSTP, as Ctrl+Z does where the
+// terminal's line discipline reads it: the stop handler gives the terminal
+// back first. Returns once the game is continued, or at once when the group
+// is orphaned (the system stops no such group, since no shell could go on
+// with it).
+void stopGroup();
 
 // True once after each resize, or each return from a stop.
 bool takeResized();

@@ -12,17 +12,17 @@
 namespace kradox::ansi {
 namespace {
 
-std::string rowText(const TerminalModel& t, int r) {
+std::string rowText(const TerminalModel& t, int r, int cols = 80) {
   std::string s;
-  for (int c = 1; c <= 80; ++c) {
+  for (int c = 1; c <= cols; ++c) {
     s += static_cast<char>(t.at(r, c));
   }
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
 }
 
-TerminalModel blankTerminal() {
-  TerminalModel t(6, 80);
+TerminalModel blankTerminal(int cols = 80) {
+  TerminalModel t(6, cols);
   t.apply("\x1b[2J\x1b[H");
   return t;
 }
@@ -130,6 +130,149 @@ TEST(LineWriter, WritesOnlyPrintableText) {
       }
     }
   }
+}
+
+// The question's last line stays just above the line being edited: the
+// mark starts the reply line, with what was typed ahead after it, once.
+TEST(LineWriter, PutsTheMarkOnTheReplyLine) {
+  for (const auto& [ahead, mark] : {std::pair<std::string, std::string>{"", "?"}, {"ab", "? ab"}}) {
+    LineWriter w;
+    TerminalModel t = blankTerminal();
+    w.line("Do you want to (a)go right (b)wait or (c)attack");
+    w.line(mark);
+    w.reply(ahead, ahead.size());
+    w.reply(ahead + "c", ahead.size() + 1);
+    t.apply(w.take());
+    EXPECT_EQ(rowText(t, 1), "Do you want to (a)go right (b)wait or (c)attack");
+    EXPECT_EQ(rowText(t, 2), "? " + ahead + "c");
+    EXPECT_EQ(t.row(), 2);
+    EXPECT_EQ(t.col(), static_cast<int>(ahead.size()) + 4);
+    w.replyEnd();
+    w.line("Redo from start");
+    t.apply(w.take());
+    EXPECT_EQ(rowText(t, 2), "? " + ahead + "c");
+    EXPECT_EQ(rowText(t, 3), "Redo from start");
+  }
+}
+
+// A mark already gone to the terminal keeps its line.
+TEST(LineWriter, KeepsAMarkAlreadyWritten) {
+  LineWriter w;
+  TerminalModel t = blankTerminal();
+  w.line("?");
+  t.apply(w.take());
+  w.reply("a", 1);
+  t.apply(w.take());
+  EXPECT_EQ(rowText(t, 1), "?");
+  EXPECT_EQ(rowText(t, 2), "a");
+}
+
+// A key typed, an edit position moved, a byte overwritten: only that.
+TEST(LineWriter, WritesOnlyWhatAnEditChanged) {
+  LineWriter w;
+  w.reply(std::string(40, 'a'), 40);
+  w.take();
+  w.reply(std::string(40, 'a'), 39);
+  EXPECT_EQ(w.take(), "\b");
+  w.reply(std::string(39, 'a') + "b", 40);
+  EXPECT_EQ(w.take(), "b");
+  w.reply(std::string(39, 'a') + "b", 0);
+  EXPECT_EQ(w.take(), std::string(40, '\b'));
+  w.reply(std::string(40, 'a'), 40);  // End
+  EXPECT_EQ(w.take(), std::string(39, 'a') + "a");
+}
+
+struct WideCase {
+  const char* name;
+  int cols;
+  std::string typed;      // typed one key at a time
+  std::size_t home;       // then the edit position moved here, key by key
+  std::string overwrite;  // then typed over what stands there
+};
+
+class LineWriterWide : public ::testing::TestWithParam<WideCase> {};
+
+// A reply wider than the window: after every key the line shows a window of
+// the reply around the edit position, on one row that never reaches the
+// last column, with the question still just above; at Enter the whole reply.
+TEST_P(LineWriterWide, EditsAWindowOfTheReplyOnOneRow) {
+  const WideCase& c = GetParam();
+  LineWriter w;
+  w.setWidth(c.cols);
+  TerminalModel t = blankTerminal(c.cols);
+  w.line("Nom");
+  w.line("?");
+  std::string text;
+  std::size_t cursor = 0;
+  const auto expectLine = [&](const std::string& when) {
+    t.apply(w.take());
+    ASSERT_FALSE(t.fault()) << when;
+    EXPECT_EQ(rowText(t, 1, c.cols), "Nom") << when;
+    ASSERT_EQ(t.row(), 2) << when;
+    std::string shown = rowText(t, 2, c.cols);
+    shown.resize(static_cast<std::size_t>(c.cols), ' ');
+    ASSERT_EQ(shown.substr(0, 2), "? ") << when;
+    EXPECT_EQ(shown.back(), ' ') << when << ": the last column written";
+    ASSERT_GE(t.col(), 3) << when;
+    const std::size_t at = static_cast<std::size_t>(t.col() - 3);
+    ASSERT_LE(at, cursor) << when;
+    const std::size_t from = cursor - at;
+    const std::size_t cells = std::min(static_cast<std::size_t>(c.cols - 3), text.size() - from);
+    EXPECT_EQ(shown.substr(2, cells), text.substr(from, cells)) << when;
+  };
+  for (const char ch : c.typed) {
+    text += ch;
+    ++cursor;
+    w.reply(text, cursor);
+    expectLine("typing " + text);
+  }
+  while (cursor > c.home) {
+    w.reply(text, --cursor);
+    expectLine("moving to " + std::to_string(cursor));
+  }
+  for (const char ch : c.overwrite) {
+    text[cursor++] = ch;
+    w.reply(text, cursor);
+    expectLine("overwriting with " + text);
+  }
+  w.replyEnd();
+  t.apply(w.take());
+  std::string all;
+  for (int r = 2; r < t.row(); ++r) {
+    std::string row = rowText(t, r, c.cols);
+    row.resize(static_cast<std::size_t>(c.cols), ' ');
+    all += row;
+  }
+  all.erase(all.find_last_not_of(' ') + 1);
+  EXPECT_EQ(all, "? " + text);
+  EXPECT_EQ(t.col(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineWriterWide,
+                         ::testing::Values(WideCase{"HundredLettersAt80", 80,
+                                                    std::string(100, 'a') + "bcdefghijk", 0, "XY"},
+                                           WideCase{"NameAt10", 10, "Brudle the Great", 0, "X"},
+                                           WideCase{"MiddleAt10", 10, "Brudle the Great", 8, "XYZ"},
+                                           WideCase{"FourColumns", 4, "Hero", 1, "a"}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+// After a stop and `fg` the line the cursor stands on gets the reply again.
+TEST(LineWriter, WritesTheReplyAgainWhenResumed) {
+  LineWriter w;
+  TerminalModel t = blankTerminal();
+  w.line("?");
+  w.reply("Hero", 4);
+  w.reply("Hero", 2);
+  t.apply(w.take());
+  t.apply("\r\n[1]+  Stopped\r\nfg\r\n");
+  w.resume();
+  w.reply("Heic", 4);
+  t.apply(w.take());
+  EXPECT_EQ(rowText(t, 1), "? Hero");
+  EXPECT_EQ(rowText(t, 4), "? Heic");
+  EXPECT_EQ(t.row(), 4);
+  EXPECT_EQ(t.col(), 7);
+  EXPECT_FALSE(t.fault());
 }
 
 }  // namespace

@@ -298,6 +298,31 @@ TEST(TerminalRenderer, WritesOnlyTheChangedCells) {
   EXPECT_EQ(renderer.frame(s), "\n\rA");  // the row below, from where the cursor stands
 }
 
+// Light grey on black, or with NO_COLOR the terminal's own colours: the
+// plain default, and no colour ever set, after a stop too.
+TEST(TerminalRenderer, SetsTheGamesColoursOrTheTerminalsOwn) {
+  for (const bool own : {false, true}) {
+    TerminalRenderer renderer({.defaultColours = own});
+    Screen s;
+    s.put(1, 1, 'x');
+    std::string out = renderer.frame(s);
+    renderer.forget();
+    out += renderer.frame(s) + renderer.finalFrame(s);
+    EXPECT_EQ(out.find("\x1b[0;37;40m") == std::string::npos, own);
+    if (own) {
+      EXPECT_NE(out.find("\x1b[0m"), std::string::npos);
+      for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+           at = out.find("\x1b[", at + 1)) {
+        const std::size_t end = out.find_first_of("ABCDHJKMmhlqrb", at + 2);
+        ASSERT_NE(end, std::string::npos);
+        if (out[end] == 'm') {
+          EXPECT_EQ(out.substr(at, end - at + 1), "\x1b[0m");
+        }
+      }
+    }
+  }
+}
+
 TEST(TerminalRenderer, GlyphsAreCodePage437InUtf8) {
   TerminalRenderer renderer;
   Screen s;

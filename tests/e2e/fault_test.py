@@ -85,9 +85,10 @@ def mid_write_kitty(g):
 
 
 def after_stop(g):
-    """Stopped (Ctrl+Z) and continued: back in the game's modes."""
+    """Stopped from outside (kill -STOP) and continued: back in the game's
+    modes."""
     g.skip_to(NAME_PROMPT, reply=True)
-    os.kill(g.pid, signal.SIGTSTP)
+    os.kill(g.pid, signal.SIGSTOP)
     wait_state(g, "T")
     os.kill(g.pid, signal.SIGCONT)
     wait_state(g, "S")
@@ -418,6 +419,19 @@ def wait_stopped(sh):
     wait_jobs(sh, lambda listed: b"Stopped" in listed, "the background job never stopped")
 
 
+def break_in_shell(sh):
+    """Breaks the game with Ctrl+C at its reply, then a key: the shell runs
+    the next command, with the terminal's modes as found."""
+    os.write(sh.pty.master, b"\x03")
+    sh.expect(b"Hit any key to return to system")
+    time.sleep(0.5)
+    os.write(sh.pty.master, b"x")
+    sh.expect(b"$ ")
+    sh.say("echo END-$((6*7))")
+    sh.expect(b"END-42\r\n")
+    check(pty_game.modes_of(sh.pty.slave) == sh.modes, "the terminal's modes changed")
+
+
 def group_job_control():
     game = pty_game.GAME
     # Started in the background it stops (SIGTTOU); kill %1 ends it at once,
@@ -445,45 +459,370 @@ def group_job_control():
         sh.say("fg")
         sh.expect(b"WELCOME PEOPLE")
         sh.expect(b"WHAT IS YOUR NAME STRANGER?")
-        os.write(sh.pty.master, b"\x03")  # Ctrl+C at the name prompt
-        sh.expect(b"Hit any key to return to system")
-        time.sleep(0.5)
-        os.write(sh.pty.master, b"x")
-        sh.expect(b"$ ")
-        sh.say("echo FG-$((6*7))")
-        sh.expect(b"FG-42\r\n")
-        check(pty_game.modes_of(sh.pty.slave) == sh.modes, "the terminal's modes changed")
+        break_in_shell(sh)  # Ctrl+C at the name prompt
     finally:
         sh.close()
-    ctrl_z_is_a_key()
+    ctrl_z_stops_the_game(screen_reader=False)
+    ctrl_z_without_a_shell()
 
 
-def ctrl_z_is_a_key():
-    """In the game's raw mode Ctrl+Z is a key (the bell at a prompt), not a
-    stop; SIGTSTP sent from outside stops it, with the terminal restored
-    until it is continued."""
+def ctrl_z_without_a_shell():
+    """With no shell to bring it back (the game leads its own session, as
+    under an ssh ForceCommand) Ctrl+Z stops nothing: the game goes on where
+    it was, drawn again."""
     g = Game()
     try:
         at_reply(g)
-        bells = g.screen.bells
         g.send(b"\x1a")
-        g.wait_for(lambda s: s.bells > bells)
+        time.sleep(0.5)
         with open("/proc/%d/stat" % g.pid) as f:
             state = f.read().rsplit(")", 1)[1].split()[0]
-        check(state != "T", "Ctrl+Z stopped the game")
-        check(g.screen.row_text(5) == "? ab", "row 5: %r" % g.screen.row_text(5))
-        os.kill(g.pid, signal.SIGTSTP)
-        wait_state(g, "T")
-        check(pty_game.modes_of(g.pty.slave) == g.modes_before, "stopped in the game's modes")
-        os.kill(g.pid, signal.SIGCONT)
-        wait_state(g, "S")
+        check(state != "T", "stopped with no shell to go on")
         g.send(b"c")
         g.wait_for("? abc")
-        os.kill(g.pid, signal.SIGTERM)
-        check(g.finish() == -signal.SIGTERM, "status")
-        expect_restored(g)
+        check(g.screen.row_text(5) == "? abc", "row 5: %r" % g.screen.row_text(5))
+        end_by_sigterm(g)
     finally:
         g.close()
+
+
+def ctrl_z_stops_the_game(screen_reader):
+    """Ctrl+Z typed at a reply stops the game as a job, the terminal as found
+    while it is stopped; fg draws it again and the reply goes on as it
+    stood. With --screen-reader the reply line is written again, and nothing
+    but lines ever reaches the terminal."""
+    sh = Shell()
+    try:
+        sh.say("%s%s" % (pty_game.GAME, " --screen-reader" if screen_reader else ""))
+        began = len(sh.out)
+        view = pty_game.Screen()
+        lines = LineView(80, 25) if screen_reader else None
+
+        def shown(test, what):
+            end = time.monotonic() + pty_game.WAIT
+            while True:
+                while pty_game.select.select([sh.pty.master], [], [], 0)[0]:
+                    sh.out += os.read(sh.pty.master, 65536)
+                view.feed(sh.out[shown.fed:])
+                if lines:
+                    lines.feed(sh.out[shown.fed:])
+                shown.fed = len(sh.out)
+                if test():
+                    return
+                if time.monotonic() > end:
+                    raise Failure("never %s:\n%s" % (what, lines.text() if lines else view.text()))
+                r, _, _ = pty_game.select.select([sh.pty.master], [], [], 0.05)
+                if r:
+                    sh.out += os.read(sh.pty.master, 65536)
+        shown.fed = began
+
+        def at_prompt():
+            if lines:
+                return lines.line(0) == "?" and lines.line(-1) == NAME_PROMPT
+            return view.visible and view.has(NAME_PROMPT)
+
+        end = time.monotonic() + pty_game.WAIT
+        while not at_prompt():
+            check(time.monotonic() < end, "never at the name prompt:\n%s"
+                  % (lines.text() if lines else view.text()) + repr(sh.out[-300:]))
+            os.write(sh.pty.master, b"\x1b[D")
+            shown(lambda: True, "")
+            time.sleep(0.05)
+            shown(lambda: True, "")
+        os.write(sh.pty.master, b"Hero")
+        if lines:
+            shown(lambda: lines.line(0) == "? Hero", "typed")
+        else:
+            shown(lambda: view.has("? Hero"), "typed")
+        os.write(sh.pty.master, b"\x1a")
+        sh.expect(b"Stopped")
+        stopped_at = len(sh.out)
+        sh.expect(b"$ ")
+        shown(lambda: True, "")
+        check(not view.left_set(), "stopped with %s" % ", ".join(view.left_set()))
+        check(pty_game.pending_input(sh.pty.slave) == 0, "input left unread at the stop")
+        sh.say("fg")
+        if lines:
+            shown(lambda: len(sh.out) > stopped_at + 10 and lines.line(0) == "? Hero",
+                  "the reply line again")
+        else:
+            shown(lambda: view.row_text(5) == "? Hero" and view.visible, "drawn again")
+        os.write(sh.pty.master, b"ic")
+        if lines:
+            shown(lambda: lines.line(0) == "? Heroic", "Heroic")
+        else:
+            shown(lambda: view.row_text(5) == "? Heroic", "Heroic")
+        break_in_shell(sh)
+        shown(lambda: True, "")
+        if screen_reader:
+            wrong = not_transcript(sh.out[began:])
+            check(wrong is None, "wrote %r" % wrong)
+        else:
+            check(not view.left_set(), "left with %s" % ", ".join(view.left_set()))
+    finally:
+        sh.close()
+
+
+# --screen-reader -------------------------------------------------------------
+
+# All the transcript may send: printable text, CR, LF, BS, the bell, and
+# erase to the end of the line.
+TRANSCRIPT_BYTES = re.compile(rb"(?:[\x20-\x7e\r\n\x08\x07]|[\xc2-\xf4][\x80-\xbf]+|\x1b\[K)+")
+
+
+def not_transcript(data):
+    """The first bytes of `data` that are not the transcript's own; None."""
+    pos = 0
+    while pos < len(data):
+        m = TRANSCRIPT_BYTES.match(data, pos)
+        if m is None:
+            return data[pos:pos + 12]
+        pos = m.end()
+    return None
+
+
+class LineView:
+    """What a terminal that wraps as xterm does (pyte) shows of the lines."""
+
+    def __init__(self, cols, rows):
+        import pyte
+        self.screen = pyte.Screen(cols, rows)
+        self.stream = pyte.ByteStream(self.screen)
+
+    def feed(self, data):
+        self.stream.feed(data)
+
+    def line(self, dy):
+        """The row `dy` rows below the cursor's (above, when negative)."""
+        y = self.screen.cursor.y + dy
+        return self.screen.display[y].rstrip() if 0 <= y < self.screen.lines else None
+
+    def col(self):
+        return self.screen.cursor.x
+
+    def text(self):
+        return "\n".join(r.rstrip() for r in self.screen.display)
+
+
+def sr_game(cols=80, rows=25, **kw):
+    g = Game(pty=Pty(rows, cols), args=("--screen-reader",), **kw)
+    g.view = LineView(cols, rows)
+    g.fed = 0
+    return g
+
+
+def sr_shown(g, test, what, timeout=pty_game.WAIT):
+    """Reads until `test()` holds of what the terminal shows."""
+    end = time.monotonic() + timeout
+    while True:
+        g.view.feed(g.out[g.fed:])
+        g.fed = len(g.out)
+        if test():
+            return
+        if time.monotonic() > end or g.proc.poll() is not None and not g._readable():
+            raise Failure("never %s:\n%s" % (what, g.view.text()))
+        g.pump(0.03)
+
+
+def sr_to_name_prompt(g):
+    """Cuts the pauses short with Left up to the name prompt."""
+    end = time.monotonic() + pty_game.WAIT
+    while not (g.view.line(0) == "?" and g.view.line(-1).endswith(NAME_PROMPT[-7:])):
+        check(time.monotonic() < end and g.proc.poll() is None,
+              "never at the name prompt:\n%s" % g.view.text())
+        g.send(b"\x1b[D")
+        sr_shown(g, lambda: True, "")
+        t = time.monotonic() + 0.05
+        while time.monotonic() < t:
+            g.pump(0.01)
+
+
+def sr_type(g, keys, shown_line, what):
+    for k in keys:
+        g.send(k)
+        g.pump(0.005)
+    sr_shown(g, lambda: g.view.line(0) == shown_line, what)
+
+
+def expect_only_lines(g):
+    wrong = not_transcript(g.out)
+    check(wrong is None, "wrote %r" % wrong)
+
+
+def group_screen_reader():
+    try:
+        import pyte  # noqa: F401
+    except ImportError:
+        print("SKIP: python3-pyte is not installed (bash .ci/install-deps installs it)")
+        sys.exit(77)
+    failures = []
+    tried = 0
+
+    def case(name, run):
+        nonlocal tried
+        try:
+            run()
+            tried += 1
+        except Failure as e:
+            failures.append("%s: %s" % (name, e))
+
+    def wide_at_80():
+        # 100 letters, Home, "XY": one row, the question just above it.
+        g = sr_game()
+        try:
+            sr_to_name_prompt(g)
+            letters = "abcdefghij" * 10
+            for c in letters:
+                g.send(c.encode())
+                g.pump(0.005)
+            sr_shown(g, lambda: g.view.line(0).endswith("ij") and g.view.col() == len(
+                g.view.line(0)), "100 letters")
+            before = len(g.out)
+            for _ in range(100):
+                g.send(b"\x1b[D")
+                g.pump(0.01)
+            sr_shown(g, lambda: g.view.col() == 2, "at the start")
+            time.sleep(0.3)
+            g.pump(0.05)
+            print("100 Lefts over a 100-letter reply at 80 columns: %d bytes" % (len(g.out) - before))
+            check(g.view.line(0) == "? " + letters[:77], "the line: %r" % g.view.line(0))
+            check(g.view.line(-1) == NAME_PROMPT, "above it: %r" % g.view.line(-1))
+            sr_type(g, [b"X", b"Y"], "? XY" + letters[2:77], "XY")
+            check(g.view.col() == 4, "the cursor at %d" % g.view.col())
+            check(g.view.line(-1) == NAME_PROMPT, "above it: %r" % g.view.line(-1))
+            g.send(b"\r")
+            want = "? XY" + letters[2:]
+            sr_shown(g, lambda: want[:80] in g.view.text().split("\n"), "Enter")
+            rows = g.view.text().split("\n")
+            at = rows.index(want[:80])
+            check(rows[at + 1] == want[80:], "the reply's rows: %r" % rows[at:at + 2])
+            check(rows[at - 1] == NAME_PROMPT, "above it: %r" % rows[at - 1])
+            end_by_sigterm(g)
+            expect_only_lines(g)
+        finally:
+            g.close()
+
+    def wide_at_10():
+        # "Brudle the Great" in 10 columns, Home, "X".
+        g = sr_game(cols=10)
+        try:
+            sr_to_name_prompt(g)
+            name = "Brudle the Great"
+            sr_type(g, [c.encode() for c in name], "?  Great", "typed")
+            sr_type(g, [b"\x1b[H"], "? Brudle", "Home")
+            check(g.view.line(-1) == "RANGER?", "above it: %r" % g.view.line(-1))
+            sr_type(g, [b"X"], "? Xrudle", "X")
+            check(g.view.col() == 3, "the cursor at %d" % g.view.col())
+            g.send(b"\r")
+            sr_shown(g, lambda: "he Great" in g.view.text().split("\n"), "Enter")
+            rows = g.view.text().split("\n")
+            at = rows.index("he Great")
+            check(rows[at - 1] == "? Xrudle t", "the reply's rows: %r" % rows[at - 1:at + 1])
+            end_by_sigterm(g)
+            expect_only_lines(g)
+        finally:
+            g.close()
+
+    def stopped_from_outside(sig):
+        # "Hero", a stop, a return, "ic": "Heroic" on the reply line.
+        def run():
+            g = sr_game()
+            try:
+                sr_to_name_prompt(g)
+                sr_type(g, [b"Hero"], "? Hero", "Hero")
+                os.kill(g.pid, sig)
+                if sig == signal.SIGSTOP:
+                    wait_state(g, "T")
+                os.kill(g.pid, signal.SIGCONT)
+                time.sleep(0.3)
+                sr_type(g, [b"ic"], "? Heroic", "Heroic")
+                end_by_sigterm(g)
+                expect_only_lines(g)
+            finally:
+                g.close()
+        return run
+
+    def broken():
+        g = sr_game()
+        try:
+            sr_to_name_prompt(g)
+            sr_type(g, [b"Her"], "? Her", "Her")
+            g.send(b"\x03")
+            sr_shown(g, lambda: g.view.line(-1) == "Hit any key to return to system"
+                     or g.view.line(0) == "Hit any key to return to system", "the break")
+            time.sleep(0.3)
+            g.send(b"x")
+            check(g.finish() == 0, "status")
+            expect_only_lines(g)
+            expect_restored(g)
+        finally:
+            g.close()
+
+    def end_of_input():
+        r, w = os.pipe()
+        g = sr_game(stdin=r)
+        os.close(r)
+        try:
+            os.write(w, b"Hero\x1b[D")
+            os.close(w)
+            check(g.finish() == 0, "status %s" % g.proc.returncode)
+            expect_only_lines(g)
+        finally:
+            g.close()
+
+    def fatal(sig, env=None):
+        def run():
+            g = sr_game(env=env)
+            try:
+                sr_to_name_prompt(g)
+                sr_type(g, [b"ab"], "? ab", "ab")
+                os.kill(g.pid, sig)
+                check(killed_by(g.finish(), sig, g), "status %s" % g.proc.returncode)
+                expect_only_lines(g)
+                if env and env.get("TERM") == "dumb":
+                    check(b"\x1b" not in g.out, "an escape on TERM=dumb")
+                check(g.out.endswith(b"? ab"), "the end: %r" % g.out[-20:])
+                expect_restored(g)
+            finally:
+                g.close()
+        return run
+
+    case("100 letters at 80 columns", wide_at_80)
+    case("a name at 10 columns", wide_at_10)
+    for sig in (signal.SIGSTOP, signal.SIGTSTP):
+        case("%s and SIGCONT" % signal_name(sig), stopped_from_outside(sig))
+    case("Ctrl+C's break", broken)
+    case("end of input", end_of_input)
+    for sig in SIGNALS:
+        case(signal_name(sig), fatal(sig))
+    case("SIGTERM on TERM=dumb", fatal(signal.SIGTERM, {"TERM": "dumb"}))
+    try:
+        ctrl_z_stops_the_game(screen_reader=True)
+        tried += 1
+    except Failure as e:
+        failures.append("Ctrl+Z and fg: %s" % e)
+    print("screen reader cases: %d passed, %d failed" % (tried, len(failures)))
+    check(not failures, "\n".join(failures))
+
+
+# Colours ---------------------------------------------------------------------
+
+def group_colours():
+    """NO_COLOR set and not empty: the terminal's own colours (SGR 0 only);
+    set empty, or not set: light grey on black."""
+    for value, own in ((None, False), ("", False), ("1", True)):
+        g = Game(env={"NO_COLOR": value})
+        try:
+            at_reply(g)
+            os.kill(g.pid, signal.SIGTERM)
+            check(g.finish() == -signal.SIGTERM, "status")
+            sgr = set(re.findall(rb"\x1b\[([0-9;]*)m", g.out))
+            what = "NO_COLOR=%r: SGR %r" % (value, sorted(sgr))
+            check((sgr <= {b"0", b""}) == own, what)
+            check((b"0;37;40" in sgr) != own, what)
+            expect_restored(g)
+        finally:
+            g.close()
 
 
 # A crash report ----------------------------------------------------------------
@@ -1765,6 +2104,8 @@ GROUPS = {
     "crash_report": group_crash_report,
     "first_byte": group_first_byte,
     "cursor_style": group_cursor_style,
+    "screen_reader": group_screen_reader,
+    "colours": group_colours,
 }
 
 if __name__ == "__main__":

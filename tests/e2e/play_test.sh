@@ -141,11 +141,15 @@ case_stop_continue() {
   start
   skip_to "$NAME_PROMPT" reply
   type_text "ab"
-  local tty
-  tty=$("${TM[@]}" display-message -p -t game '#{pane_tty}')
+  # The pane's shell has no job control, so no shell could bring the game
+  # back: the system does not stop it for SIGTSTP, and it goes on at once.
   kill -TSTP "$(pid)"
   sleep 0.3
-  [ "$(stty -g <"$tty")" = "$(cat "$WORK/before")" ] || fail "modes not restored while stopped"
+  [ "$(awk '{print $3}' "/proc/$(pid)/stat")" != T ] || fail "stopped with no shell to go on"
+  expect_row 5 "? ab"
+  # A stop that cannot be caught, then a return: drawn again as it stood.
+  kill -STOP "$(pid)"
+  sleep 0.2
   kill -CONT "$(pid)"
   sleep 0.3
   expect_row 5 "? ab"

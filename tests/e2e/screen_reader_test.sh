@@ -7,12 +7,11 @@ source "$(dirname "$0")/tmux_harness.sh"
 
 readonly FIXTURES="$(cd "$(dirname "$0")/../scenes/transcripts" && pwd)"
 
-# The reply line is the cursor's; the prompt's mark "?" stands on the line above.
+# The reply line is the cursor's, and begins with the prompt's mark "?".
 sr_replying() {
   local y
   y=$(cursor | cut -d' ' -f2)
-  [ "$y" -gt 0 ] || return 1
-  screen | sed -n "${y}p" | grep -qE '^\?( |$)'
+  screen | sed -n "$((y + 1))p" | grep -qE '^\?( |$)'
 }
 
 # Cuts pauses short with Left until the game reads a reply.
@@ -54,7 +53,9 @@ case_road() {
   # More than 30 s of pauses on this road, each cut by a key.
   [ $((SECONDS - began)) -lt 25 ] || fail "the keys did not cut the pauses short"
   [ -s "$FIXTURES/PeaceWithTheMaster.txt" ] || fail "no fixture"
-  diff -u "$FIXTURES/PeaceWithTheMaster.txt" <(history) >"$WORK/diff" ||
+  # The terminal shows each reply on its mark's line.
+  diff -u <(sed -e '/^?$/{N;s/\n/ /;s/ $//' -e '}' "$FIXTURES/PeaceWithTheMaster.txt") <(history) \
+    >"$WORK/diff" ||
     fail "the pane is not the road's transcript: $(cat "$WORK/diff")"
   # Only printable text, CR, LF, BS, erase to the end of the line and the bell.
   local other
@@ -92,7 +93,7 @@ lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
 header = json.loads(lines[0])
 assert header["version"] == 2, header
 shown = "".join(json.loads(l)[2] for l in lines[1:])
-assert "WHAT IS YOUR NAME STRANGER?\r\n?\r\nHero\r\n*Break*\r\n" in shown, repr(shown[-200:])
+assert "WHAT IS YOUR NAME STRANGER?\r\n? Hero\r\n*Break*\r\n" in shown, repr(shown[-200:])
 rest = shown.replace("\x1b[K", "")
 assert "\x1b" not in rest, "a sequence other than erase to the end of the line"
 PY

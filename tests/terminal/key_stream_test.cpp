@@ -235,6 +235,22 @@ TEST(KeyStream, AnUnknownSettingIsNoStyle) {
   EXPECT_TRUE(s.attributesSeen);
 }
 
+// Ctrl+Z is no key: it raises no key-down (a pause it stops goes on by the
+// clock) and types nothing, and it asks for one stop.
+TEST(KeyStream, CtrlZAsksForAStopAndIsNoKey) {
+  for (const bool early : {true, false}) {
+    KeyStream s(KeyDecoder::Encoding::Utf8);
+    s.setEarlyKeyDown(early);
+    s.feed(early ? "a\x1a" : "\x1b[97u\x1b[122;5u\x1b[122;5:3u");
+    EXPECT_TRUE(s.takeSuspend());
+    EXPECT_FALSE(s.takeSuspend());
+    const auto k = s.nextKey();
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->key, KeyPress::character('a'));
+    EXPECT_FALSE(s.nextKey());
+  }
+}
+
 TEST(KeyStream, RefusedCharactersRingOnce) {
   KeyStream s(KeyDecoder::Encoding::Utf8);
   s.feed("\xe2\x82\xac\xe2\x82\xac");  // two euro signs: not in the code page

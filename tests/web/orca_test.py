@@ -32,9 +32,10 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 SKIP = 77
 BUDGET = float(os.environ.get("KRADOX_ORCA_BUDGET", "100"))  # seconds for the whole run, start-up included
-# An utterance in Orca's debug log, with the voice's settings after it; one
-# of several lines goes on on lines of its own, indented.
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: ?\{|$)", re.M | re.S)
+# An utterance in Orca's debug log, with the voice's settings after it (in
+# brackets after a terminal's); one of several lines goes on on lines of its
+# own, indented.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?:\[? ?\{|$)", re.M | re.S)
 CONTINUED = re.compile(r'\n {18}')
 # What Orca says for a line of punctuation alone.
 SAID_AS = {'?': 'question'}
@@ -47,9 +48,11 @@ def skip(why):
     sys.exit(SKIP)
 
 
-def need_tools():
-    tools = {'orca': 'orca', 'Xvfb': 'xvfb', 'xdotool': 'xdotool',
-             'dbus-run-session': 'dbus', 'chromium': 'chromium'}
+def need_tools(tools=None):
+    """Skips, naming the packages, unless `tools` (a program's name and its
+    package: Chromium's run's by default) and Orca's speech are here."""
+    tools = tools or {'orca': 'orca', 'Xvfb': 'xvfb', 'xdotool': 'xdotool',
+                      'dbus-run-session': 'dbus', 'chromium': 'chromium'}
     missing = [pkg for tool, pkg in tools.items() if not shutil.which(tool)]
     if not os.path.exists('/usr/libexec/at-spi-bus-launcher'):
         missing.append('at-spi2-core')
@@ -152,6 +155,69 @@ def stray(root):
     return found
 
 
+def start_orca(run):
+    """Xvfb on a free display, the accessibility bus and Orca, in a private
+    home in the run's folder; once Orca listens, the environment to start
+    programs in and the path of Orca's log. Skips where any does not come up."""
+    env, prefs = private_home(run.root)
+    read, wrote = os.pipe()
+    run.start(['Xvfb', '-displayfd', str(wrote), '-screen', '0', '1280x1024x24',
+               '-nolisten', 'tcp'], pass_fds=(wrote,), env=env)
+    os.close(wrote)
+    with os.fdopen(read) as f:
+        display = f.readline().strip()
+    if not display:
+        skip('Xvfb did not start')
+    env['DISPLAY'] = f':{display}'
+    run.start(['/usr/libexec/at-spi-bus-launcher', '--launch-immediately'], env=env)
+    log = os.path.join(run.root, 'orca.log')
+    run.start(['orca', '-u', prefs, f'--debug-file={log}'], env=env)
+    try:
+        wait_for(run, 'Orca', lambda: any('Screen reader on' in s for s in spoken(log)))
+    except AssertionError:
+        skip('Orca did not come up on this machine (no "Screen reader on." within '
+             f'{BUDGET:.0f} s); the end of its log:\n' + tail(log))
+    return env, log
+
+
+def finish(run):
+    """Stops what the run started: Orca first, given a moment to write its
+    log, then the rest by process id, then what they left running on their
+    own; the run's folder is removed unless KRADOX_ORCA_KEEP is set."""
+    for p in run.procs:
+        if p.args[0] == 'orca' and p.poll() is None:
+            p.send_signal(signal.SIGTERM)
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                pass
+    run.stop()
+    for pid in stray(run.root):
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+    if not os.environ.get('KRADOX_ORCA_KEEP'):
+        shutil.rmtree(run.root, ignore_errors=True)
+    else:
+        print(f'kept {run.root}')
+
+
+def in_private_bus(script):
+    """Runs `script --inside` in a private session bus, which ends with the
+    run, and exits with its status. The bus's own chatter is shown only when
+    the run fails."""
+    try:
+        r = subprocess.run(['dbus-run-session', '--', sys.executable, os.path.abspath(script),
+                            '--inside'], timeout=BUDGET + 30, capture_output=True, text=True)
+    except subprocess.TimeoutExpired:
+        sys.exit('the run took too long')
+    print(r.stdout, end='')
+    if r.returncode not in (0, SKIP):
+        print(r.stderr, end='', file=sys.stderr)
+    sys.exit(r.returncode)
+
+
 def wait_for(run, what, pred, step=0.1):
     while run.left() > 0:
         got = pred()
@@ -227,24 +293,7 @@ def inside():
     run = Run(root)
     site = None
     try:
-        env, prefs = private_home(root)
-        read, wrote = os.pipe()
-        run.start(['Xvfb', '-displayfd', str(wrote), '-screen', '0', '1280x1024x24',
-                   '-nolisten', 'tcp'], pass_fds=(wrote,), env=env)
-        os.close(wrote)
-        with os.fdopen(read) as f:
-            display = f.readline().strip()
-        if not display:
-            skip('Xvfb did not start')
-        env['DISPLAY'] = f':{display}'
-        run.start(['/usr/libexec/at-spi-bus-launcher', '--launch-immediately'], env=env)
-        log = os.path.join(root, 'orca.log')
-        run.start(['orca', '-u', prefs, f'--debug-file={log}'], env=env)
-        try:
-            wait_for(run, 'Orca', lambda: any('Screen reader on' in s for s in spoken(log)))
-        except AssertionError:
-            skip('Orca did not come up on this machine (no "Screen reader on." within '
-                 f'{BUDGET:.0f} s); the end of its log:\n' + tail(log))
+        env, log = start_orca(run)
         site = Site(os.environ['KRADOX_SITE'])
         profile = os.path.join(root, 'chromium')
         chromium = shutil.which('chromium')
@@ -296,26 +345,9 @@ def inside():
         assert not unheard, f'never heard: {unheard}'
         assert again == 0, f'"{REPLY}" was said again {again} times'
     finally:
-        # Orca is asked to stop and given a moment to write its log.
-        for p in run.procs:
-            if p.args[0] == 'orca' and p.poll() is None:
-                p.send_signal(signal.SIGTERM)
-                try:
-                    p.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    pass
-        run.stop()
-        for pid in stray(root):
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
+        finish(run)
         if site:
             site.close()
-        if not os.environ.get('KRADOX_ORCA_KEEP'):
-            shutil.rmtree(root, ignore_errors=True)
-        else:
-            print(f'kept {root}')
     print('browser.orca: passed')
 
 
@@ -324,17 +356,7 @@ def main():
         inside()
         return
     need_tools()
-    # Everything in a private session bus, which ends with the run.
-    # The bus's own chatter is shown only when the run fails.
-    try:
-        r = subprocess.run(['dbus-run-session', '--', sys.executable, os.path.abspath(__file__),
-                            '--inside'], timeout=BUDGET + 30, capture_output=True, text=True)
-    except subprocess.TimeoutExpired:
-        sys.exit('the run took too long')
-    print(r.stdout, end='')
-    if r.returncode not in (0, SKIP):
-        print(r.stderr, end='', file=sys.stderr)
-    sys.exit(r.returncode)
+    in_private_bus(__file__)
 
 
 if __name__ == '__main__':
