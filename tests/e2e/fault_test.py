@@ -463,7 +463,30 @@ def group_job_control():
     finally:
         sh.close()
     ctrl_z_stops_the_game(screen_reader=False)
+    ctrl_z_at_a_pause()
     ctrl_z_without_a_shell()
+
+
+def ctrl_z_at_a_pause():
+    """Ctrl+Z is no key: stopped and brought back within the title's first
+    one-second pause, the game goes on with that pause by the clock (a key
+    would have cut it at once)."""
+    sh = Shell()
+    try:
+        sh.say(pty_game.GAME)
+        sh.expect(TITLE.encode())
+        shown_at = time.monotonic()
+        os.write(sh.pty.master, b"\x1a")
+        sh.expect(b"Stopped")
+        sh.expect(b"$ ")
+        sh.say("fg")
+        sh.expect(b"Of....")
+        waited = time.monotonic() - shown_at
+        check(waited > 0.8, "the pause ended %.2f s after it began" % waited)
+        sh.expect(NAME_PROMPT.encode())
+        break_in_shell(sh)
+    finally:
+        sh.close()
 
 
 def ctrl_z_without_a_shell():

@@ -381,9 +381,9 @@ def case_tab(p):
 
 
 def case_bell(p):
-    """Bells due before the page may sound are dropped; after a key, one
-    bell sounds at its volume, and a paste's hundreds of bells sound as one
-    at the same volume."""
+    """Bells due before the page may sound are dropped; keys make no audio
+    context; after a key, one bell sounds at its volume, and a paste's
+    hundreds of bells sound as one at the same volume."""
     p.wait('the welcome flood', p.welcome)
     # A key the code page lacks rings; without the player's own key the
     # page may not sound (an event the page made itself is not the player's).
@@ -393,6 +393,11 @@ def case_bell(p):
     p.shift_until('the name prompt', p.name_prompt)
     p.keys('H')
     p.wait('"H"', lambda: p.screen()[4] == '? H')
+    # Making the audio context holds the page up: no key has made it, even
+    # once the page is idle (2 s at most), since no bell has been due and no
+    # reply sent.
+    time.sleep(2.5)
+    assert p.d.execute_script('return window.kradox.audio()') == 'none', 'made behind a key'
     assert p.d.execute_script('return window.kradox.listen()'), 'no audio context'
     time.sleep(0.8)
     assert p.d.execute_script('return window.kradox.heard()') == 0, 'bells were saved up'

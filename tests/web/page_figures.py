@@ -148,7 +148,7 @@ def main():
             first = key_to_paint(p, 'x')  # cuts the welcome's pause
             p.shift_until('the name prompt', p.name_prompt)
             typed = [key_to_paint(p, c) for c in 'Heroic']
-            time.sleep(5)  # the audio context is made once, when the page is idle
+            time.sleep(5)  # the page settles after the keys
             game = [busy(d, seconds) for _ in range(3)]
             # Later keys at the same pause: the welcome of the games after.
             later = []

@@ -2,8 +2,11 @@
 // log and the reply field a screen reader follows, the keyboard the game
 // reads, the bell, the fit to the window, the lines under the screen, and
 // window.kradox, the screen as text for tests.
-import { Terminal } from './xterm.mjs';
 import createKradox from './kradox-fighter.js';
+
+// The widget's module is evaluated beside the game's start rather than
+// before it: the game runs to its first frame while the widget comes.
+const widget = import('./xterm.mjs');
 
 const COLS = 80;
 const ROWS = 25;
@@ -52,13 +55,18 @@ const metrics = typeof OffscreenCanvas === 'function'
   ? new OffscreenCanvas(1, 1).getContext('2d')
   : document.createElement('canvas').getContext('2d');
 
+const measured = new Map();  // font size: the metrics of "W"
+
 function cellAt(size) {
-  metrics.font = `${size}px ${FONT_FAMILY}`;
-  const m = metrics.measureText('W');
+  if (!measured.has(size)) {
+    metrics.font = `${size}px ${FONT_FAMILY}`;
+    const m = metrics.measureText('W');
+    measured.set(size, [m.width, m.fontBoundingBoxAscent !== undefined
+      ? Math.ceil(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) : Math.ceil(size * 1.2)]);
+  }
+  const [wide, high] = measured.get(size);
   const dpr = window.devicePixelRatio || 1;
-  const high = m.fontBoundingBoxAscent !== undefined
-    ? Math.ceil(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) : Math.ceil(size * 1.2);
-  const width = Math.round(m.width * dpr * COLS) / dpr / COLS;
+  const width = Math.round(wide * dpr * COLS) / dpr / COLS;
   const height = Math.round(Math.ceil(high * dpr) * ROWS) / dpr / ROWS;
   return [width, height];
 }
@@ -106,21 +114,25 @@ function chooseSize(size, cellOf) {
 }
 
 let cell = cellAt(FIRST_FONT);  // the screen's cell as last laid out or foreseen
-const firstSize = chooseSize(FIRST_FONT, cellAt);
-cell = cellAt(firstSize);
-document.documentElement.style.setProperty('--cell-font', `${firstSize}px`);
+let fontSize = chooseSize(FIRST_FONT, cellAt);
+cell = cellAt(fontSize);
+document.documentElement.style.setProperty('--cell-font', `${fontSize}px`);
 
 // The terminal: light grey on black, no scrollback, and a transparent cursor
 // (the page draws the game's). It never sees a key nor the focus: the page
 // reads the keys before it, and the reply field takes the focus. It is inert,
 // out of the accessibility tree: the screen is one picture, its words are in
-// the log.
-const term = new Terminal({
+// the log. None until its module is here.
+let term = null;
+const waiting = [];  // the game's frames before the widget came
+let openWanted = false;
+
+const newTerminal = (Terminal) => new Terminal({
   cols: COLS,
   rows: ROWS,
   scrollback: 0,
   fontFamily: FONT_FAMILY,
-  fontSize: firstSize,
+  fontSize,
   lineHeight: 1,
   cursorBlink: false,
   cursorStyle: 'block',
@@ -137,13 +149,35 @@ const term = new Terminal({
     selectionBackground: '#555555',
   },
 });
-term.open(screenBox);
-term.element.inert = true;
-const screenEl = term.element.querySelector('.xterm-screen');
+let screenEl = null;  // the widget's screen, once it is open
 const caret = document.createElement('div');
 caret.className = 'kradox-cursor';
 caret.dataset.shape = 'hidden';
-screenEl.appendChild(caret);
+
+// Until the widget opens, the screen's place is kept at its foreseen size.
+function reserve() {
+  screenBox.style.minWidth = screenEl ? '' : `${cell[0] * COLS}px`;
+  screenBox.style.minHeight = screenEl ? '' : `${cell[1] * ROWS}px`;
+}
+reserve();
+
+// Opens the widget in the page once the game has handed it its first frame
+// (or cannot be had): it then parses the frame and draws it in its first
+// render, rather than drawing a blank screen first.
+function openScreen() {
+  if (!term) {
+    openWanted = true;
+    return;
+  }
+  if (screenEl) {
+    return;
+  }
+  term.open(screenBox);
+  term.element.inert = true;
+  screenEl = term.element.querySelector('.xterm-screen');
+  screenEl.appendChild(caret);
+  reserve();
+}
 
 // --- The screen and the cursor ---------------------------------------------
 
@@ -153,6 +187,9 @@ let painted = null;  // called once after the next render (for the benchmark)
 
 // Places the page's cursor by the cell size known (nothing is laid out for it).
 function placeCaret() {
+  if (!term) {
+    return;
+  }
   const b = term.buffer.active;
   const [w, h] = cell;
   const col = Math.min(b.cursorX, COLS - 1);
@@ -166,7 +203,7 @@ function placeCaret() {
   caret.style.height = `${height}px`;
 }
 
-term.onRender(() => {
+function rendered() {
   if (firstShownAt === null && term.buffer.active.getLine(0).translateToString(true) !== '') {
     firstShownAt = performance.now();
     // The foreseen size is checked against the laid-out screen once the
@@ -178,12 +215,34 @@ term.onRender(() => {
     painted = null;
     p(performance.now());
   }
+}
+
+// The widget has come: it takes the frames the game has sent so far.
+widget.then(({ Terminal }) => {
+  term = newTerminal(Terminal);
+  term.onRender(rendered);
+  for (const frame of waiting.splice(0)) {
+    show(...frame);
+  }
+  if (openWanted) {
+    openScreen();
+  }
+}, (err) => {
+  console.warn('The screen could not be loaded:', err);
+  broken = true;
+  const text = 'The game could not be loaded. Check the connection, then try again.';
+  say(text);  // shown even where a game has started
+  window.kradoxCannotLoad(text);
 });
 
 // The game's frame: the renderer's bytes, then the cursor where they leave
 // it, the transcript's lines and the bell, together (an empty frame too waits
 // for the frames before it).
 function show(bytes, cursorShape, bellDue, said) {
+  if (!term) {
+    waiting.push([bytes, cursorShape, bellDue, said]);
+    return;
+  }
   term.write(bytes, () => {
     shape = cursorShape;
     placeCaret();
@@ -307,9 +366,20 @@ function laidOutCell(size) {
 }
 
 function fit() {
-  const size = chooseSize(term.options.fontSize, laidOutCell);
-  cell = laidOutCell(size);
-  document.documentElement.style.setProperty('--cell-font', `${size}px`);
+  if (!screenEl) {
+    // Not open yet: foreseen, as at the start.
+    fontSize = chooseSize(fontSize, cellAt);
+    cell = cellAt(fontSize);
+    if (term) {
+      term.options.fontSize = fontSize;
+    }
+    reserve();
+    document.documentElement.style.setProperty('--cell-font', `${fontSize}px`);
+    return;
+  }
+  fontSize = chooseSize(fontSize, laidOutCell);
+  cell = laidOutCell(fontSize);
+  document.documentElement.style.setProperty('--cell-font', `${fontSize}px`);
   placeCaret();
 }
 
@@ -445,6 +515,7 @@ function wakeGame() {
 // --- The keyboard --------------------------------------------------------------
 
 let game = null;  // the running module
+let broken = false;  // the screen could not be had: keys do nothing
 let keyBuffer = 0;
 let playing = false;  // a game is running (not loading, not over)
 let ended = false;
@@ -460,6 +531,9 @@ function modifiers(e) {
 // Hands one key-down to the game: 0 the browser keeps it, 1 the game took it,
 // 2 it only raised the key-down signal. Between games it only says which.
 function keyDown(key, mods) {
+  if (broken) {
+    return 0;
+  }
   if (!game) {
     early.push([key, mods]);
     return 0;
@@ -572,7 +646,9 @@ const page = {
   show,
   sleep,
   startGame() {
-    term.reset();
+    if (term) {
+      term.reset();
+    }
     shape = 0;
     placeCaret();
     say('');
@@ -599,6 +675,9 @@ const page = {
 window.kradox = {
   // The 25 rows as shown, trailing blanks dropped.
   screen() {
+    if (!term) {
+      return Array(ROWS).fill('');
+    }
     const b = term.buffer.active;
     const rows = [];
     for (let r = 0; r < ROWS; ++r) {
@@ -609,6 +688,9 @@ window.kradox = {
   },
   // Where the cursor is (row and column from 1) and whether it shows.
   cursor() {
+    if (!term) {
+      return { row: 1, col: 1, shown: false, shape: SHAPES[0] };
+    }
     const b = term.buffer.active;
     return {
       row: b.cursorY + 1,
@@ -672,10 +754,14 @@ async function compileGame() {
 
 async function start() {
   if (!compiling) {
+    openScreen();
     return;  // the line under the screen says so already
   }
   try {
     const compiled = await compiling;
+    if (broken) {
+      return;
+    }
     game = await createKradox({
       page,
       noInitialRun: true,
@@ -689,9 +775,11 @@ async function start() {
     console.warn('The game could not be loaded:', err);
     window.kradoxCannotLoad(
       'The game could not be loaded. Check the connection, then try again.');
+    openScreen();
     return;
   }
   game.callMain([]);
+  openScreen();
   // The recording, where the site has one.
   fetch('demo.cast', { method: 'HEAD' }).then((r) => {
     watch.classList.toggle('absent', !r.ok);
