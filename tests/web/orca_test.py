@@ -227,6 +227,19 @@ def wait_for(run, what, pred, step=0.1):
     raise AssertionError(f'timed out waiting for {what}')
 
 
+def type_keys(run, env, text):
+    """Types `text` into Chromium's window on the run's display, as a
+    keyboard would, 120 ms a key, giving the window the focus first."""
+    window = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--class',
+                             'chromium'], env=env, capture_output=True, text=True,
+                            timeout=max(1.0, run.left())).stdout.split()
+    assert window, 'no Chromium window'
+    subprocess.run(['xdotool', 'windowfocus', '--sync', window[0]], env=env,
+                   timeout=max(1.0, run.left()))
+    subprocess.run(['xdotool', 'type', '--delay', '120', text], env=env,
+                   timeout=max(1.0, run.left()))
+
+
 def find(text, line, at):
     """Where `line` is first said in `text` from `at` (as itself, or as Orca
     says it alone), or -1."""
@@ -318,14 +331,7 @@ def inside():
         # The master's name typed at the prompt is echoed: the reply field has
         # the focus.
         before = len(spoken(log))
-        window = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--class',
-                                 'chromium'], env=env, capture_output=True, text=True,
-                                timeout=max(1.0, run.left())).stdout.split()
-        assert window, 'no Chromium window'
-        subprocess.run(['xdotool', 'windowfocus', '--sync', window[0]], env=env,
-                       timeout=max(1.0, run.left()))
-        subprocess.run(['xdotool', 'type', '--delay', '120', REPLY], env=env,
-                       timeout=max(1.0, run.left()))
+        type_keys(run, env, REPLY)
         wait_for(run, 'the echo of "K"',
                  lambda: any(s.strip() == 'K' for s in spoken(log)[before:]), step=0.25)
         subprocess.run(['xdotool', 'key', 'Return'], env=env, timeout=max(1.0, run.left()))
