@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ansi/cp437.h"
+#include "ansi/small_window_notice.h"
 
 namespace kradox::ansi {
 
@@ -589,9 +590,11 @@ std::string TerminalRenderer::smallWindowNotice() {
   std::string out(kResetColours);
   out += kHide;
   out += "\x1b[H\x1b[2J";
-  out += "Kradox Fighter needs a window\r\nof at least 80 by 24.\r\nThis one is ";
-  out += std::to_string(cols_) + " by " + std::to_string(rows_) + ".\r\n";
-  out += "Please make it larger.";
+  const auto lines = smallWindowNoticeLines(cols_, rows_);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    out += i == 0 ? "" : "\r\n";
+    out += lines[i];
+  }
   forget();
   visible_ = 0;
   return out;

@@ -1,10 +1,8 @@
 #include "terminal/terminal_system.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "cli/standard_streams.h"
 #include "terminal/process_start.h"
 #include "terminal/recording_file.h"
 #include "terminal/terminal_platform.h"
@@ -34,18 +32,11 @@ class TerminalFile final : public cli::GameFile {
 }  // namespace
 
 bool TerminalSystem::writeOut(std::string_view text, std::string& whyNot) {
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 &&
-      std::ferror(stdout) == 0) {
-    return true;
-  }
-  const int error = errno;
-  whyNot = error != 0 ? std::strerror(error) : "write error";
-  return false;
+  return cli::writeStandardOutput(text, whyNot);
 }
 
 void TerminalSystem::writeError(std::string_view line) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  cli::writeStandardErrorLine(line);
 }
 
 void TerminalSystem::prepare() {
