@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace kradox::terminal::signals {
@@ -339,7 +340,64 @@ void setPlainLines(bool on) {
   gPlainLines.store(on);
 }
 
+namespace {
+
+// The parent of `pid`, from /proc where it is not the game itself; 0 when
+// it cannot be told.
+pid_t parentOf(pid_t pid) {
+  if (pid == ::getpid()) {
+    return ::getppid();
+  }
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  std::FILE* f = std::fopen(path, "r");
+  if (f == nullptr) {
+    return 0;
+  }
+  char buf[512];
+  const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  buf[n] = '\0';
+  // The command's name may hold blanks and parentheses: the fields after it
+  // follow the last ')'.
+  const char* end = std::strrchr(buf, ')');
+  int parent = 0;
+  if (end == nullptr || std::sscanf(end + 1, " %*c %d", &parent) != 1) {
+    return 0;
+  }
+  return parent;
+}
+
+// Whether a shell could continue the game's group once stopped: some member
+// has its parent in another group of the same session. The members are
+// taken to be the game and the scripts that started it, one the parent of
+// the next; where /proc cannot tell, the group is taken to have a shell.
+bool groupHasAShell() {
+  const pid_t group = ::getpgrp();
+  const pid_t session = ::getsid(0);
+  pid_t member = ::getpid();
+  for (int depth = 0; depth < 32; ++depth) {
+    const pid_t parent = parentOf(member);
+    if (parent == 0) {
+      return true;
+    }
+    if (parent == 1 || ::getsid(parent) != session) {
+      return false;
+    }
+    if (::getpgid(parent) != group) {
+      return true;
+    }
+    member = parent;
+  }
+  return true;
+}
+
+}  // namespace
+
 void stopGroup() {
+  if (!groupHasAShell()) {
+    return;
+  }
   // As the terminal's own Ctrl+Z: the whole job stops, a wrapping script too.
   ::kill(0, SIGTSTP);
 }

@@ -47,9 +47,10 @@ void setPlainLines(bool on);
 
 // Stops the game's process group with SIGTSTP, as Ctrl+Z does where the
 // terminal's line discipline reads it: the stop handler gives the terminal
-// back first. Returns once the game is continued, or at once when the group
-// is orphaned (the system stops no such group, since no shell could go on
-// with it).
+// back first. Returns once the game is continued. Does nothing when the
+// group is orphaned: the system stops no such group, since no shell could go
+// on with it, and giving the terminal back for nothing would let keys typed
+// meanwhile (a paste's Ctrl+C) act as signals.
 void stopGroup();
 
 // True once after each resize, or each return from a stop.
