@@ -4,6 +4,11 @@
 // window.kradox, the screen as text for tests.
 import createKradox from './kradox-fighter.js';
 
+// The start's steps, as marks in the Performance timeline, for the
+// benchmark that times them (bench/web_timeline.py); a mark costs nothing.
+const step = (name) => performance.mark && performance.mark(`kradox:${name}`);
+step('script');
+
 // The widget's module is evaluated beside the game's start rather than
 // before it: the game runs to its first frame while the widget comes.
 const widget = import('./xterm.mjs');
@@ -172,11 +177,13 @@ function openScreen() {
   if (screenEl) {
     return;
   }
+  step('open');
   term.open(screenBox);
   term.element.inert = true;
   screenEl = term.element.querySelector('.xterm-screen');
   screenEl.appendChild(caret);
   reserve();
+  step('opened');
 }
 
 // --- The screen and the cursor ---------------------------------------------
@@ -206,6 +213,7 @@ function placeCaret() {
 function rendered() {
   if (firstShownAt === null && term.buffer.active.getLine(0).translateToString(true) !== '') {
     firstShownAt = performance.now();
+    step('first screen');
     // The foreseen size is checked against the laid-out screen once the
     // first frame is up.
     setTimeout(fit, 0);
@@ -219,7 +227,9 @@ function rendered() {
 
 // The widget has come: it takes the frames the game has sent so far.
 widget.then(({ Terminal }) => {
+  step('widget');
   term = newTerminal(Terminal);
+  step('terminal');
   term.onRender(rendered);
   for (const frame of waiting.splice(0)) {
     show(...frame);
@@ -540,6 +550,12 @@ function keyDown(key, mods) {
   }
   game.stringToUTF8(key, keyBuffer, 64);
   const use = game._kradox_key_down(mods);
+  if (use !== 0 && term) {
+    // The widget parses the next write at once, not in a later task, only
+    // after a key typed into it; it never sees the keys, so it is told. A
+    // fresh browser otherwise paints the first echoes a frame late.
+    term.input('', true);
+  }
   if (use !== 0 && playing) {
     wakeGame();
   }
@@ -759,6 +775,7 @@ async function start() {
   }
   try {
     const compiled = await compiling;
+    step('compiled');
     if (broken) {
       return;
     }
@@ -771,6 +788,7 @@ async function start() {
       },
     });
     keyBuffer = game._kradox_key_buffer();
+    step('instantiated');
   } catch (err) {
     console.warn('The game could not be loaded:', err);
     window.kradoxCannotLoad(
@@ -779,6 +797,7 @@ async function start() {
     return;
   }
   game.callMain([]);
+  step('first frame');
   openScreen();
   // The recording, where the site has one.
   fetch('demo.cast', { method: 'HEAD' }).then((r) => {
