@@ -33,6 +33,7 @@ void checkEvent(const InputEvent& e) {
     case InputEvent::Kind::KittyFlags:
     case InputEvent::Kind::DeviceAttributes:
     case InputEvent::Kind::ModeReport:
+    case InputEvent::Kind::Suspend:
       break;
     case InputEvent::Kind::CursorStyle:
       require(e.value >= 0 && e.value <= 6, "a cursor style DECSCUSR does not know");
