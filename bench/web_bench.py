@@ -8,7 +8,8 @@ a server on 127.0.0.1 (reported, never asserted):
 - navigation to the first complete screen (the whole welcome flood painted:
   a MutationObserver sees its rows, then the frame that paints them ends),
   with a fresh profile, beside xterm.js alone writing the same bytes (the
-  game's first frame, from screen_oracle, at the font size the page chose)
+  game's first frame, from the site's kradox-first-frame.js, at the font
+  size the page chose)
   and a plain page showing the same text, by turns;
 - the first keys of a fresh browser at the name prompt, reached with no key
   pressed: the first key, a second typed 50 ms after it, and later keys
@@ -35,14 +36,13 @@ a server on 127.0.0.1 (reported, never asserted):
     cmake --workflow --preset web
     /usr/bin/python3 bench/web_bench.py [build-web/site] [--bouts N] [--only first]
 
-KRADOX_EXPECTED names the oracle's screens (default
-build-web/tests/web/expected_screens.json).
 """
 
 import argparse
 import gzip
 import json
 import os
+import re
 import shutil
 import statistics
 import sys
@@ -57,7 +57,7 @@ from browser_harness import NAME_PROMPT, WELCOME_ROW, Page, Site, browser  # noq
 
 # What the game's page loads; the rest of the site is the recording's page.
 GAME_PAGE = ['index.html', 'kradox.css', 'xterm.css', 'kradox.js', 'xterm.mjs',
-             'kradox-fighter.js', 'kradox-fighter.wasm']
+             'kradox-first-frame.js', 'kradox-fighter.js', 'kradox-fighter.wasm']
 CLK_TCK = os.sysconf('SC_CLK_TCK')
 # The reference pages in bench/web, served beside the site as bench-*.html.
 REFERENCES = ['xterm_alone.html', 'plain.html', 'blank.html']
@@ -277,6 +277,14 @@ COMPLETE_PROBE = '''
                                                  characterData: true});
 })();
 ''' % json.dumps(WELCOME_ROW)
+
+
+def first_frame_of(site):
+    """The game's first frame as the site draws it ahead (its module
+    kradox-first-frame.js holds the bytes)."""
+    with open(os.path.join(site, 'kradox-first-frame.js')) as f:
+        numbers = re.search(r'\[([0-9,]*)\]', f.read()).group(1)
+    return bytes(int(n) for n in numbers.split(',')).decode()
 
 
 def first_frame_references(root, first_frame, font_px):
@@ -562,10 +570,7 @@ def main():
     ap.add_argument('--only', choices=['first'],
                     help='first: only the first complete screen and a fresh browser\'s keys')
     args = ap.parse_args()
-    expected = os.environ.get('KRADOX_EXPECTED', os.path.join(
-        HERE, '..', 'build-web', 'tests', 'web', 'expected_screens.json'))
-    with open(expected) as f:
-        first_frame = json.load(f)['first_frame']
+    first_frame = first_frame_of(args.site)
     site_sizes(args.site)
     with tempfile.TemporaryDirectory(prefix='kradox-bench-') as tmp:
         # The site as built, with the reference pages beside it.

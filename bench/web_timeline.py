@@ -46,12 +46,12 @@ return {
 '''
 
 
-def timeline(server, tmp, n):
+def timeline(server, tmp, n, page=''):
     d = browser(os.path.join(tmp, f'profile-timeline-{n}'))
     try:
         for probe in [web_bench.FRAME_PROBE, web_bench.COMPLETE_PROBE, LONG_TASKS]:
             d.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': probe})
-        d.get(server.url)
+        d.get(server.url + page)
         complete = Page(d).wait('the first complete screen', lambda: d.execute_script(
             'return window.__benchComplete'), timeout=60)
         return complete, d.execute_script(TIMELINE)
@@ -63,13 +63,14 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     ap.add_argument('site', nargs='?', default=os.path.join(HERE, '..', 'build-web', 'site'))
     ap.add_argument('--runs', type=int, default=5)
+    ap.add_argument('--page', default='', help='another page of the site to time')
     args = ap.parse_args()
     steps = {}
     with tempfile.TemporaryDirectory(prefix='kradox-timeline-') as tmp:
         server = Site(os.path.abspath(args.site))
         try:
             for n in range(args.runs):
-                complete, t = timeline(server, tmp, n)
+                complete, t = timeline(server, tmp, n, args.page)
                 print(f'== run {n + 1}: the whole welcome painted at {complete:.1f} ms')
                 print('  ' + ', '.join(f'{what} {at:.0f}' for what, at in t['navigation']))
                 print('  files (start-end): ' + ', '.join(

@@ -2,16 +2,13 @@
 // log and the reply field a screen reader follows, the keyboard the game
 // reads, the bell, the fit to the window, the lines under the screen, and
 // window.kradox, the screen as text for tests.
-import createKradox from './kradox-fighter.js';
+import { Terminal } from './xterm.mjs';
+import firstFrame from './kradox-first-frame.js';
 
 // The start's steps, as marks in the Performance timeline, for the
 // benchmark that times them (bench/web_timeline.py); a mark costs nothing.
 const step = (name) => performance.mark && performance.mark(`kradox:${name}`);
 step('script');
-
-// The widget's module is evaluated beside the game's start rather than
-// before it: the game runs to its first frame while the widget comes.
-const widget = import('./xterm.mjs');
 
 const COLS = 80;
 const ROWS = 25;
@@ -30,6 +27,7 @@ const FONT_FAMILY = '"DejaVu Sans Mono", "Liberation Mono", Consolas, Menlo, mon
 // The font size the widget is opened with, before the window is measured.
 const FIRST_FONT = 16;
 
+const pageBox = document.getElementById('page');
 const screenBox = document.getElementById('screen');
 const status = document.getElementById('status');
 const progress = document.getElementById('progress');
@@ -41,9 +39,7 @@ const log = document.getElementById('log');
 const field = document.getElementById('reply');
 const question = document.getElementById('question');
 
-// The game's WebAssembly is compiled from the start, while the widget is set
-// up (see compileGame below).
-const compiling = typeof WebAssembly === 'object' ? compileGame() : null;
+const canRun = typeof WebAssembly === 'object';
 
 function say(text) {
   status.textContent = text;
@@ -127,12 +123,8 @@ document.documentElement.style.setProperty('--cell-font', `${fontSize}px`);
 // (the page draws the game's). It never sees a key nor the focus: the page
 // reads the keys before it, and the reply field takes the focus. It is inert,
 // out of the accessibility tree: the screen is one picture, its words are in
-// the log. None until its module is here.
-let term = null;
-const waiting = [];  // the game's frames before the widget came
-let openWanted = false;
-
-const newTerminal = (Terminal) => new Terminal({
+// the log.
+const term = new Terminal({
   cols: COLS,
   rows: ROWS,
   scrollback: 0,
@@ -154,49 +146,43 @@ const newTerminal = (Terminal) => new Terminal({
     selectionBackground: '#555555',
   },
 });
-let screenEl = null;  // the widget's screen, once it is open
+step('terminal');
 const caret = document.createElement('div');
 caret.className = 'kradox-cursor';
 caret.dataset.shape = 'hidden';
 
-// Until the widget opens, the screen's place is kept at its foreseen size.
-function reserve() {
-  screenBox.style.minWidth = screenEl ? '' : `${cell[0] * COLS}px`;
-  screenBox.style.minHeight = screenEl ? '' : `${cell[1] * ROWS}px`;
+// The game's first screen is known before the game is here (the build drew
+// it): it is parsed at once, before the widget opens, so that the widget's
+// first render shows it rather than a blank screen, and the welcome is up
+// while the game loads. The game's own first frame then finds it there.
+let ahead = canRun ? firstFrame : null;
+if (ahead) {
+  term.input('', true);  // the next write is parsed at once, not in a later task
+  term.write(ahead);
 }
-reserve();
-
-// Opens the widget in the page once the game has handed it its first frame
-// (or cannot be had): it then parses the frame and draws it in its first
-// render, rather than drawing a blank screen first.
-function openScreen() {
-  if (!term) {
-    openWanted = true;
-    return;
-  }
-  if (screenEl) {
-    return;
-  }
-  step('open');
-  term.open(screenBox);
-  term.element.inert = true;
-  screenEl = term.element.querySelector('.xterm-screen');
-  screenEl.appendChild(caret);
-  reserve();
-  step('opened');
-}
+pageBox.classList.remove('starting');
+term.open(screenBox);
+term.element.inert = true;
+const screenEl = term.element.querySelector('.xterm-screen');
+screenEl.appendChild(caret);
+step('opened');
 
 // --- The screen and the cursor ---------------------------------------------
 
 let shape = 0;  // the cursor's shape as of the last frame parsed
 let firstShownAt = null;
 let painted = null;  // called once after the next render (for the benchmark)
+// Settled once the first screen is painted: the game is started only then,
+// so that its loading does not hold up that paint. A page in the background
+// paints nothing: it starts all the same, a moment later.
+let firstPainted = null;
+const firstShown = new Promise((resolve) => {
+  firstPainted = resolve;
+  setTimeout(resolve, 500);
+});
 
 // Places the page's cursor by the cell size known (nothing is laid out for it).
 function placeCaret() {
-  if (!term) {
-    return;
-  }
   const b = term.buffer.active;
   const [w, h] = cell;
   const col = Math.min(b.cursorX, COLS - 1);
@@ -216,7 +202,10 @@ function rendered() {
     step('first screen');
     // The foreseen size is checked against the laid-out screen once the
     // first frame is up.
-    setTimeout(fit, 0);
+    requestAnimationFrame(() => setTimeout(() => {
+      firstPainted();
+      fit();
+    }, 0));
   }
   if (painted) {
     const p = painted;
@@ -225,35 +214,21 @@ function rendered() {
   }
 }
 
-// The widget has come: it takes the frames the game has sent so far.
-widget.then(({ Terminal }) => {
-  step('widget');
-  term = newTerminal(Terminal);
-  step('terminal');
-  term.onRender(rendered);
-  for (const frame of waiting.splice(0)) {
-    show(...frame);
-  }
-  if (openWanted) {
-    openScreen();
-  }
-}, (err) => {
-  console.warn('The screen could not be loaded:', err);
-  broken = true;
-  const text = 'The game could not be loaded. Check the connection, then try again.';
-  say(text);  // shown even where a game has started
-  window.kradoxCannotLoad(text);
-});
+term.onRender(rendered);
+
+// Whether the game's first frame was the one drawn ahead (for the tests):
+// null until it comes.
+let aheadMatched = null;
+
+function same(a, b) {
+  return a.length === b.length && a.every((byte, i) => byte === b[i]);
+}
 
 // The game's frame: the renderer's bytes, then the cursor where they leave
 // it, the transcript's lines and the bell, together (an empty frame too waits
 // for the frames before it).
 function show(bytes, cursorShape, bellDue, said) {
-  if (!term) {
-    waiting.push([bytes, cursorShape, bellDue, said]);
-    return;
-  }
-  term.write(bytes, () => {
+  const done = () => {
     shape = cursorShape;
     placeCaret();
     if (said) {
@@ -262,7 +237,18 @@ function show(bytes, cursorShape, bellDue, said) {
     if (bellDue) {
       bell();
     }
-  });
+  };
+  if (ahead) {
+    // The first frame: already on the screen when it is the one drawn ahead;
+    // otherwise it is drawn over it (a first frame draws every cell).
+    aheadMatched = same(bytes, ahead);
+    ahead = null;
+    if (aheadMatched) {
+      term.write('', done);
+      return;
+    }
+  }
+  term.write(bytes, done);
 }
 
 // --- The transcript: the log and the reply field ---------------------------
@@ -376,17 +362,6 @@ function laidOutCell(size) {
 }
 
 function fit() {
-  if (!screenEl) {
-    // Not open yet: foreseen, as at the start.
-    fontSize = chooseSize(fontSize, cellAt);
-    cell = cellAt(fontSize);
-    if (term) {
-      term.options.fontSize = fontSize;
-    }
-    reserve();
-    document.documentElement.style.setProperty('--cell-font', `${fontSize}px`);
-    return;
-  }
   fontSize = chooseSize(fontSize, laidOutCell);
   cell = laidOutCell(fontSize);
   document.documentElement.style.setProperty('--cell-font', `${fontSize}px`);
@@ -525,7 +500,6 @@ function wakeGame() {
 // --- The keyboard --------------------------------------------------------------
 
 let game = null;  // the running module
-let broken = false;  // the screen could not be had: keys do nothing
 let keyBuffer = 0;
 let playing = false;  // a game is running (not loading, not over)
 let ended = false;
@@ -541,16 +515,13 @@ function modifiers(e) {
 // Hands one key-down to the game: 0 the browser keeps it, 1 the game took it,
 // 2 it only raised the key-down signal. Between games it only says which.
 function keyDown(key, mods) {
-  if (broken) {
-    return 0;
-  }
   if (!game) {
     early.push([key, mods]);
     return 0;
   }
   game.stringToUTF8(key, keyBuffer, 64);
   const use = game._kradox_key_down(mods);
-  if (use !== 0 && term) {
+  if (use !== 0) {
     // The widget parses the next write at once, not in a later task, only
     // after a key typed into it; it never sees the keys, so it is told. A
     // fresh browser otherwise paints the first echoes a frame late.
@@ -662,8 +633,8 @@ const page = {
   show,
   sleep,
   startGame() {
-    if (term) {
-      term.reset();
+    if (!ahead) {
+      term.reset();  // a new game; the first one draws over what is drawn ahead
     }
     shape = 0;
     placeCaret();
@@ -691,9 +662,6 @@ const page = {
 window.kradox = {
   // The 25 rows as shown, trailing blanks dropped.
   screen() {
-    if (!term) {
-      return Array(ROWS).fill('');
-    }
     const b = term.buffer.active;
     const rows = [];
     for (let r = 0; r < ROWS; ++r) {
@@ -704,9 +672,6 @@ window.kradox = {
   },
   // Where the cursor is (row and column from 1) and whether it shows.
   cursor() {
-    if (!term) {
-      return { row: 1, col: 1, shown: false, shape: SHAPES[0] };
-    }
     const b = term.buffer.active;
     return {
       row: b.cursorY + 1,
@@ -725,6 +690,8 @@ window.kradox = {
   audio: () => (audio ? audio.state : 'none'),
   // When the first screen was drawn, in milliseconds from the navigation.
   firstScreenAt: () => firstShownAt,
+  // Whether the game's first frame was the one drawn ahead: null before it.
+  drawnAhead: () => aheadMatched,
   // The bytes of the game's heap in use.
   heapInUse: () => (game ? game._kradox_heap_in_use() : 0),
   // Calls `f` with the time of the next render of the screen.
@@ -739,17 +706,16 @@ function grouped(n) {
   return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
 }
 
-// The game's WebAssembly, fetched by the page (index.html starts it, from
-// the preloaded response, compiling as the bytes arrive) so that the line
-// under the screen can count the bytes as they come. Where the browser
-// cannot compile it as it comes, it is compiled once it is all here.
+// The game's WebAssembly, compiled as its bytes arrive, while the line under
+// the screen counts them from a copy. Where the browser cannot compile it as
+// it comes, it is compiled once it is all here.
 async function compileGame() {
-  const load = window.kradoxWasm
-    || fetch('kradox-fighter.wasm').then((r) => ({ response: r, compiled: null }));
-  const { response, compiled } = await load;
+  const response = await fetch('kradox-fighter.wasm');
   if (!response.ok) {
     throw new Error(`the server answered ${response.status}`);
   }
+  const compiled = WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(response.clone()).catch(() => null) : null;
   const total = Number(response.headers.get('Content-Length')) || 0;
   const kb = (n) => grouped(Math.ceil(n / 1024));
   const parts = [];
@@ -769,16 +735,17 @@ async function compileGame() {
 }
 
 async function start() {
-  if (!compiling) {
-    openScreen();
-    return;  // the line under the screen says so already
+  if (!canRun) {
+    say('This browser cannot run the game: it has no WebAssembly.');
+    return;
   }
   try {
-    const compiled = await compiling;
+    // The game is fetched once the welcome is up: until then its bytes
+    // would only take the page's time from the files the welcome needs.
+    await firstShown;
+    const [{ default: createKradox }, compiled] = await Promise.all([
+      import('./kradox-fighter.js'), compileGame()]);
     step('compiled');
-    if (broken) {
-      return;
-    }
     game = await createKradox({
       page,
       noInitialRun: true,
@@ -793,12 +760,12 @@ async function start() {
     console.warn('The game could not be loaded:', err);
     window.kradoxCannotLoad(
       'The game could not be loaded. Check the connection, then try again.');
-    openScreen();
+    ahead = null;
+    term.reset();  // no welcome where no game comes
     return;
   }
   game.callMain([]);
   step('first frame');
-  openScreen();
   // The recording, where the site has one.
   fetch('demo.cast', { method: 'HEAD' }).then((r) => {
     watch.classList.toggle('absent', !r.ok);
