@@ -37,6 +37,9 @@ def case_welcome(p):
     assert rows[:20] == [WELCOME_ROW] * 20, rows
     assert rows[20:] == [''] * 5, rows
     assert not p.cursor()['shown']
+    # The build drew it ahead, as the game draws it.
+    p.wait('the game', lambda: p.d.execute_script('return window.kradox.drawnAhead()') is not None)
+    assert p.d.execute_script('return window.kradox.drawnAhead()') is True
     p.wait('the name prompt', p.name_prompt, timeout=60)
     p.expect_screen('name_prompt')
     assert p.cursor() == {'row': 5, 'col': 3, 'shown': True, 'shape': 'underline'}, p.cursor()
@@ -188,8 +191,9 @@ def case_fit(p):
 
 def case_lines(p):
     """The lines under the screen: while the game loads (counting what has
-    come), when it cannot be loaded (with a new try), and where the browser
-    has no WebAssembly."""
+    come, the welcome already up above them), when it cannot be loaded (with
+    a new try, and no welcome left up), and where the browser has no
+    WebAssembly."""
     # The game comes slowly, and from the network, not the cache.
     p.site.trickle['.wasm'] = 3.0
     p.d.execute_cdp_cmd('Network.enable', {})
@@ -203,14 +207,17 @@ def case_lines(p):
         m = counted.match(p.d.execute_script(line) or '')
         return m and 0 < int(m.group(1).replace(',', '')) < total
     p.wait('the loading line to count the bytes', partly, timeout=10)
-    p.wait('the welcome', p.welcome)
-    assert p.d.execute_script(line) is False
+    assert p.welcome(), p.screen()
+    p.wait('the game', lambda: p.d.execute_script('return window.kradox.drawnAhead()') is not None)
+    assert p.welcome(), p.screen()
+    p.wait('the loading line to go', lambda: p.d.execute_script(line) is False, timeout=5)
     p.site.trickle.clear()
     # The game cannot be had: the line says so plainly and offers a new try.
     p.site.missing.add('.wasm')
     p.d.get(p.site.url + '?missing')
     p.wait('the failure', lambda: p.d.find_element(By.ID, 'retry').is_displayed())
     assert p.d.execute_script(line) == 'The game could not be loaded. Check the connection, then try again.'
+    p.wait('the screen cleared', lambda: p.screen() == [''] * 25, timeout=5)
     p.site.missing.clear()
     p.d.find_element(By.ID, 'retry').click()
     p.wait('the welcome after the new try', p.welcome)

@@ -23,7 +23,7 @@ const LINE = 1.5;
 const READABLE = 9;
 // The log keeps this many flushes' lines for reading back.
 const LOG_BATCHES = 200;
-const FONT_FAMILY = '"DejaVu Sans Mono", "Liberation Mono", Consolas, Menlo, monospace';
+const FONT_FAMILY = window.kradoxFont.family;
 // The font size the widget is opened with, before the window is measured.
 const FIRST_FONT = 16;
 
@@ -52,9 +52,9 @@ function say(text) {
 // out: its own measure (the canvas's metrics of "W") and its rounding to
 // device pixels. Nothing is laid out to know it, so the font size is chosen
 // before the widget opens and it measures once.
-const metrics = typeof OffscreenCanvas === 'function'
+const metrics = window.kradoxFont.canvas || (typeof OffscreenCanvas === 'function'
   ? new OffscreenCanvas(1, 1).getContext('2d')
-  : document.createElement('canvas').getContext('2d');
+  : document.createElement('canvas').getContext('2d'));
 
 const measured = new Map();  // font size: the metrics of "W"
 
