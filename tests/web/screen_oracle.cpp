@@ -2,17 +2,14 @@
 // time: the browser must show them to the letter. Prints one JSON object,
 // each road's name with its 25 rows (trailing blanks dropped), and with
 // "said_" before it the lines the game had said by then (the page's log: no
-// empty lines); "first_frame" is the bytes of the first screen the game shows
-// (the title's first pause) as the page's renderer draws it on a blank
-// terminal, for the benchmark's reference of xterm.js alone; "batches_coward"
-// is what the coward road says flush by flush (the lines said between one
-// wait and the next: one entry of the page's log each).
+// empty lines); "batches_coward" is what the coward road says flush by flush
+// (the lines said between one wait and the next: one entry of the page's log
+// each).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ansi/cp437.h"
-#include "ansi/terminal_renderer.h"
 #include "console/console.h"
 #include "console/virtual_platform.h"
 #include "scenes/scenes.h"
@@ -143,28 +140,6 @@ std::string quoted(const std::string& s) {
   return out + "\"";
 }
 
-// The first block's screen, drawn by a fresh renderer as the page's first
-// frame is.
-std::string firstFrame() {
-  VirtualPlatform platform;
-  FixedDraws draws(1, 1);
-  kradox::console::Console console(platform, draws);
-  kradox::script::Runner runner(console, kradox::scenes::sceneTable());
-  std::string bytes;
-  bool answered = false;
-  platform.onBlock([&](const VirtualPlatform::Block& b) {
-    if (bytes.empty()) {
-      bytes = kradox::ansi::TerminalRenderer().frame(b.screen);
-    }
-    if (!b.deadline && !answered) {
-      answered = true;  // a break at the name prompt ends the game
-      platform.answerKeys({KeyPress::of(Key::CtrlC), KeyPress::character(' ')});
-    }
-  });
-  runner.run();
-  return bytes;
-}
-
 }  // namespace
 
 int main() {
@@ -204,7 +179,7 @@ int main() {
     }
     return out + "]";
   };
-  std::string out = "{\n  \"first_frame\": " + quoted(firstFrame()) + ",\n";
+  std::string out = "{\n";
   for (std::size_t i = 0; i < roads.size(); ++i) {
     const Played played = play(roads[i].second);
     out += "  " + quoted(roads[i].first) + ": " + list(played.rows, false) + ",\n";
