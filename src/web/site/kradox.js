@@ -160,7 +160,7 @@ if (ahead) {
   term.input('', true);  // the next write is parsed at once, not in a later task
   term.write(ahead);
 }
-pageBox.classList.remove('starting');
+pageBox.classList.replace('starting', 'first');
 term.open(screenBox);
 term.element.inert = true;
 const screenEl = term.element.querySelector('.xterm-screen');
@@ -203,6 +203,7 @@ function rendered() {
     // The foreseen size is checked against the laid-out screen once the
     // first frame is up.
     requestAnimationFrame(() => setTimeout(() => {
+      pageBox.classList.remove('first');
       firstPainted();
       fit();
     }, 0));
@@ -736,6 +737,7 @@ async function compileGame() {
 
 async function start() {
   if (!canRun) {
+    pageBox.classList.remove('first');  // no first screen comes
     say('This browser cannot run the game: it has no WebAssembly.');
     return;
   }
