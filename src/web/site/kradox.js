@@ -51,15 +51,17 @@ function say(text) {
 // The screen's cell in CSS pixels at a font size, as the widget will lay it
 // out: its own measure (the canvas's metrics of "W") and its rounding to
 // device pixels. Nothing is laid out to know it, so the font size is chosen
-// before the widget opens and it measures once.
-const metrics = window.kradoxFont.canvas || (typeof OffscreenCanvas === 'function'
-  ? new OffscreenCanvas(1, 1).getContext('2d')
-  : document.createElement('canvas').getContext('2d'));
+// before the widget opens and it measures once. The canvas is the one the
+// page's first script set up; where it could make none, the cell is taken as
+// a monospace font's usual 0.6 by 1.2 ems.
+const metrics = window.kradoxFont.canvas;
 
 const measured = new Map();  // font size: the metrics of "W"
 
 function cellAt(size) {
-  if (!measured.has(size)) {
+  if (!metrics) {
+    measured.set(size, [size * 0.6, Math.ceil(size * 1.2)]);
+  } else if (!measured.has(size)) {
     metrics.font = `${size}px ${FONT_FAMILY}`;
     const m = metrics.measureText('W');
     measured.set(size, [m.width, m.fontBoundingBoxAscent !== undefined
